@@ -1,0 +1,93 @@
+#include "app/app_services.h"
+
+#include "api/grpc_chanel.h"
+#include "api/header.h"
+#include "app/my_app.h"
+#include "app/window_util.h"
+#include "i18n/translation.h"
+#include "services/config.h"
+#include "services/loading.h"
+#include "services/storage.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+bool platformPrefersDark()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+} // namespace
+
+AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
+{
+    AppSettings::setCurrent(m_settings);
+    Translation::setBrand(m_settings.companyName, m_settings.copyRight, m_settings.allRight);
+    report(m_settings.problems);
+
+    m_storage = std::make_unique<Storage>();
+    Storage::setCurrent(m_storage.get());
+    m_header = std::make_unique<Header>(m_settings.signingKey);
+    Header::setCurrent(m_header.get());
+    GrpcChanel::Options channel;
+    channel.host = m_settings.host;
+    channel.port = m_settings.port;
+    channel.caFile = m_settings.caFile;
+    m_chanel = std::make_unique<GrpcChanel>(channel);
+    GrpcChanel::setCurrent(m_chanel.get());
+}
+
+AppServices::~AppServices()
+{
+    m_app.reset();
+    GrpcChanel::setCurrent(nullptr);
+    Header::setCurrent(nullptr);
+    Config::setCurrent(nullptr);
+    Storage::setCurrent(nullptr);
+}
+
+void AppServices::report(const QStringList &problems)
+{
+    for (const QString &p : problems) {
+        std::fprintf(stderr, "qel-console: %s\n", qPrintable(p));
+        m_problems << p;
+    }
+}
+
+void AppServices::start()
+{
+    startUp();
+}
+
+QCoro::Task<> AppServices::startUp()
+{
+    QPointer<AppServices> self(this);
+    co_await WindowUtil::ensureInitialized();
+    if (!self)
+        co_return;
+    Loading::setTimings(Loading::Timings{});
+
+    // The anonymous metadata and the preferences are prepared together.
+    QCoro::Task<> metadata = m_header->init(0, QString());
+    QCoro::Task<> storage = m_storage->init();
+    co_await metadata;
+    co_await storage;
+    if (!self)
+        co_return;
+    report(m_storage->problems());
+
+    m_config = std::make_unique<Config>(*m_storage, platformPrefersDark());
+    Config::setCurrent(m_config.get());
+    m_config->onInit();
+
+    m_app = std::make_unique<MyApp>();
+    m_app->start();
+
+    if (!m_problems.isEmpty())
+        Loading::error(m_problems.join(QLatin1Char('\n')));
+}

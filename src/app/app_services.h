@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/app_settings.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class Storage;
+class Header;
+class GrpcChanel;
+class Config;
+class MyApp;
+
+// The services that live for the whole process, made in main and registered in start-up order.
+class AppServices final : public QObject {
+    Q_OBJECT
+public:
+    explicit AppServices(AppSettings settings, QObject *parent = nullptr);
+    ~AppServices() override;
+
+    // Runs the start-up sequence; the window shows when it ends.
+    void start();
+    QCoro::Task<> startUp();
+
+    MyApp *app() const { return m_app.get(); }
+    QStringList problems() const { return m_problems; }
+
+private:
+    void report(const QStringList &problems);
+
+    AppSettings m_settings;
+    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<Header> m_header;
+    std::unique_ptr<GrpcChanel> m_chanel;
+    std::unique_ptr<Config> m_config;
+    std::unique_ptr<MyApp> m_app;
+    QStringList m_problems;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+
+// Informational accents shared by both themes.
+struct ExtBaseColorTheme {
+    QColor info;
+    QColor success;
+    QColor warning;
+    QColor error;
+    // Field by field, t from 0 (this) to 1 (other).
+    ExtBaseColorTheme lerp(const ExtBaseColorTheme &other, double t) const;
+};
+
+// Highlighted figures and marks.
+struct ExtQelColorTheme {
+    QColor highlight;
+    ExtQelColorTheme lerp(const ExtQelColorTheme &other, double t) const;
+};
+
+struct ColorScheme {
+    QColor primary;
+    QColor onPrimary;
+    QColor primaryContainer; // invalid when the scheme has none
+    QColor secondary;
+    QColor tertiary;
+    QColor error;
+    QColor surface;
+    QColor onSurface;
+    QColor surfaceContainerHighest; // invalid when the scheme has none
+    QColor outline;
+    QColor outlineVariant;
+};
+
+struct AppBarTheme {
+    int elevation = 0;
+    QColor background;
+    QColor iconColor;
+    int iconSize = 18;
+    QColor titleColor;
+    int titleSize = 16;
+    int titleWeight = 500;
+    bool darkStatusIcons = true;
+};
+
+struct ThemeData {
+    QString name; // "light" or "dark"
+    ColorScheme scheme;
+    AppBarTheme appBar;
+    ExtBaseColorTheme base;
+    ExtQelColorTheme qel;
+};
+
+// The two themes and the one that is current. Applying a theme sets the Fusion style's palette
+// and the application style sheet built from the scheme.
+class AppTheme final : public QObject {
+    Q_OBJECT
+public:
+    static ThemeData light();
+    static ThemeData dark();
+
+    static const ThemeData &current();
+    static AppTheme &instance();
+    void apply(const ThemeData &theme);
+
+    static QPalette palette(const ThemeData &theme);
+    static QString styleSheet(const ThemeData &theme);
+
+    static QColor lerp(const QColor &a, const QColor &b, double t);
+
+signals:
+    void changed();
+};
+
+// Colours of the current theme, read each time they are asked for.
+class AppColors {
+public:
+    static QColor primary();
+    static QColor onPrimary();
+    static QColor primaryContainer();
+    static QColor background();
+    static QColor onSurface();
+    static QColor surfaceVariant();
+    static QColor outline();
+    static QColor outlineVariant();
+    static QColor highlight();
+    static QColor error();
+    static const ExtBaseColorTheme &base();
+};
+
+class AppTextStyles {
+public:
+    static QFont bodyLarge();
+    static QFont bodyMedium();
+    // The font every text uses; Chinese must not fall back to Japanese glyph shapes.
+    static QString family() { return QStringLiteral("Noto Sans CJK SC"); }
+    static QFont font(int pixelSize, int weight = 400);
+};

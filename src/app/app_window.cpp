@@ -1,0 +1,46 @@
+#include "app/app_window.h"
+
+#include "app/loading_overlay.h"
+#include "app/router.h"
+#include "services/window_events.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+AppWindow::AppWindow(StackNavigator *screens, QWidget *parent) : QWidget(parent), m_screens(screens)
+{
+    setObjectName(QStringLiteral("appWindow"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screens);
+    m_overlay = new LoadingOverlay(this);
+
+    connect(&WindowEvents::instance(), &WindowEvents::destroyRequested, this, [this] {
+        m_destroying = true;
+        if (m_inCloseEvent)
+            return; // the close event under way accepts
+        close();
+        QCoreApplication::quit();
+    });
+}
+
+void AppWindow::closeEvent(QCloseEvent *event)
+{
+    auto &events = WindowEvents::instance();
+    if (m_destroying || !events.isPreventClose()) {
+        event->accept();
+        return;
+    }
+    // The listening screens answer; with none listening the window simply closes.
+    m_inCloseEvent = true;
+    if (events.notifyClose() == 0)
+        m_destroying = true;
+    m_inCloseEvent = false;
+    if (!m_destroying) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,52 @@
+#include "app/my_app.h"
+
+#include "app/app_pages.h"
+#include "app/app_theme.h"
+#include "app/app_window.h"
+#include "app/router.h"
+#include "app/window_util.h"
+#include "i18n/translation.h"
+#include "services/config.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+MyApp::MyApp(QObject *parent) : QObject(parent), m_router(new Router(this)) {}
+
+MyApp::~MyApp()
+{
+    delete m_window;
+}
+
+void MyApp::installFrameworkTranslations(const QString &language)
+{
+    if (language != QLatin1String("zh"))
+        return;
+    auto *qt = new QTranslator(this);
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+}
+
+void MyApp::start()
+{
+    const bool dark = Config::to().isDarkModel();
+    AppTheme::instance().apply(dark ? AppTheme::dark() : AppTheme::light());
+
+    const QString language = Config::to().language();
+    Translation::setLanguage(language);
+    installFrameworkTranslations(language);
+    QLocale::setDefault(language == QLatin1String("zh") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+
+    auto *screens = new StackNavigator(0, appPages());
+    m_window = new AppWindow(screens);
+    m_window->setWindowTitle(QString::fromUtf8(kTitle));
+    WindowUtil::setMainWindow(m_window);
+    m_router->registerNavigator(screens);
+    Navigation::setCurrent(m_router);
+
+    screens->replaceAll(QStringLiteral("/"), {});
+    if (!m_window->isVisible())
+        WindowUtil::setWindow(1600, 900);
+}

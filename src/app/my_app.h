@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class AppWindow;
+class Router;
+
+// The application root: theme, texts, the window with its overlay, and the first route.
+class MyApp final : public QObject {
+    Q_OBJECT
+public:
+    explicit MyApp(QObject *parent = nullptr);
+    ~MyApp() override;
+
+    // Builds and shows the window on the initial route "/".
+    void start();
+
+    AppWindow *window() const { return m_window; }
+    Router *router() const { return m_router; }
+
+    static constexpr const char *kTitle = "管理后台";
+
+private:
+    void installFrameworkTranslations(const QString &language);
+
+    Router *m_router;
+    AppWindow *m_window = nullptr;
+};

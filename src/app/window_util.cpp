@@ -1,0 +1,46 @@
+#include "app/window_util.h"
+
+#include "services/window_events.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget> g_window;
+}
+
+QCoro::Task<> WindowUtil::ensureInitialized()
+{
+    co_return;
+}
+
+void WindowUtil::setMainWindow(QWidget *window)
+{
+    g_window = window;
+}
+
+QWidget *WindowUtil::mainWindow()
+{
+    return g_window.data();
+}
+
+void WindowUtil::setWindow(int width, int height)
+{
+    QWidget *w = g_window.data();
+    if (!w)
+        return;
+    Qt::WindowStates states = w->windowState();
+    states &= ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized);
+    w->setWindowState(states);
+    w->resize(width, height);
+    if (QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - QPoint(width / 2, height / 2));
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    WindowEvents::instance().setPreventClose(true);
+}

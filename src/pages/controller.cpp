@@ -1,0 +1,1 @@
+#include "pages/controller.h"

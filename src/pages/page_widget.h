@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pages/controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Base of every screen: a view over its controller. The controller hears onReady() the first time
+// the page is on screen and onClose() when the page goes away.
+class PageWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageWidget(QWidget *parent = nullptr);
+    ~PageWidget() override;
+
+    Controller *controller() const { return m_controller; }
+
+protected:
+    // The page takes ownership and connects redraw requests to redraw().
+    void setController(Controller *controller);
+    // Rebuild the parts with these ids (every part when empty).
+    virtual void redraw(const QStringList &ids) { Q_UNUSED(ids) }
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPointer<Controller> m_controller;
+    bool m_readySent = false;
+};

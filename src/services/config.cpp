@@ -1,0 +1,72 @@
+#include "services/config.h"
+
+#include "services/storage.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+QPointer<Config> g_config;
+}
+
+Config::Config(Storage &storage, bool platformDark, QObject *parent)
+    : QObject(parent), m_storage(storage), m_isDarkModel(platformDark)
+{
+}
+
+Config &Config::to()
+{
+    Q_ASSERT_X(g_config, "Config::to", "no Config registered");
+    return *g_config;
+}
+
+void Config::setCurrent(Config *config)
+{
+    g_config = config;
+}
+
+void Config::setIsDarkModel(bool dark)
+{
+    if (m_isDarkModel == dark)
+        return;
+    m_isDarkModel = dark;
+    emit isDarkModelChanged(dark);
+}
+
+void Config::onInit()
+{
+    initLocale();
+    initTheme();
+}
+
+QString Config::canonicalLanguage(const QString &code)
+{
+    QString lang = code.trimmed().toLower();
+    const qsizetype cut = lang.indexOf(QRegularExpression(QStringLiteral("[-_]")));
+    if (cut >= 0)
+        lang.truncate(cut);
+    static const QHash<QString, QString> obsolete = {
+        {QStringLiteral("iw"), QStringLiteral("he")},  {QStringLiteral("in"), QStringLiteral("id")},
+        {QStringLiteral("ji"), QStringLiteral("yi")},  {QStringLiteral("jw"), QStringLiteral("jv")},
+        {QStringLiteral("mo"), QStringLiteral("ro")},  {QStringLiteral("sh"), QStringLiteral("sr")},
+        {QStringLiteral("tl"), QStringLiteral("fil")},
+    };
+    return obsolete.value(lang, lang);
+}
+
+void Config::initLocale()
+{
+    // The console starts in Chinese; a stored "lang" naming one of the two supported languages
+    // is honoured.
+    m_storedLanguage = canonicalLanguage(m_storage.getString(QStringLiteral("lang")));
+    if (m_storedLanguage == QLatin1String("en") || m_storedLanguage == QLatin1String("zh"))
+        m_language = m_storedLanguage;
+    else
+        m_language = QStringLiteral("zh");
+}
+
+void Config::initTheme()
+{
+    setIsDarkModel(m_storage.getString(QStringLiteral("theme")) == QLatin1String("dark"));
+}

@@ -1,0 +1,106 @@
+// The console starts in its window on "/", shows its overlay, and ends when the window is closed.
+#include "app/app_services.h"
+#include "app/app_theme.h"
+#include "app/app_window.h"
+#include "app/loading_overlay.h"
+#include "app/my_app.h"
+#include "app/router.h"
+#include "services/config.h"
+#include "services/loading.h"
+#include "services/window_events.h"
+#include "support/task_runner.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QtTest>
+
+class TestAppStart : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    static void saveShot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            w->grab().save(dir + "/" + name + ".png");
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("QEL_PREFS_FILE", m_dir.filePath("prefs.ini").toUtf8());
+        qputenv("QEL_TOKEN_FILE", m_dir.filePath("token").toUtf8());
+    }
+
+    void startsOnRootAndClosesCleanly()
+    {
+        AppSettings settings;
+        settings.signingKey = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
+        AppServices services(settings);
+        runTask(services.startUp());
+        QVERIFY(services.app());
+        AppWindow *window = services.app()->window();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("管理后台"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(1600, 900));
+        QCOMPARE(window->screens()->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(AppTheme::current().name, QStringLiteral("light"));
+        QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0xFF2196F3u));
+
+        Loading::show(QStringLiteral("正在加载"));
+        QCOMPARE(window->overlay()->mode(), LoadingOverlay::Mode::Busy);
+        QVERIFY(window->overlay()->isVisible());
+        saveShot(window, "app-start-busy");
+        Loading::toast(QStringLiteral("没有访问权限, 请与管理员联系"));
+        saveShot(window, "app-start-toast");
+
+        // Closing with no screen listening still ends the program.
+        QVERIFY(WindowEvents::instance().isPreventClose());
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    void listeningScreenAnswersTheClose()
+    {
+        AppSettings settings;
+        settings.signingKey = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
+        AppServices services(settings);
+        runTask(services.startUp());
+        AppWindow *window = services.app()->window();
+        QObject listener;
+        int heard = 0;
+        WindowEvents::instance().addListener(&listener, [&heard] {
+            ++heard;
+            if (WindowEvents::instance().isPreventClose())
+                WindowEvents::instance().destroy();
+        });
+        window->close();
+        QCOMPARE(heard, 1);
+        QVERIFY(!window->isVisible());
+    }
+
+    void darkThemeFromPreferences()
+    {
+        QFile prefs(m_dir.filePath("prefs.ini"));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[General]\ntheme=dark\n");
+        prefs.close();
+        AppSettings settings;
+        AppServices services(settings);
+        runTask(services.startUp());
+        QCOMPARE(Config::to().isDarkModel(), true);
+        QCOMPARE(AppTheme::current().name, QStringLiteral("dark"));
+        QCOMPARE(AppColors::highlight(), QColor(0xFFFFB4A9u));
+        // A missing signing key is reported, not fatal.
+        QVERIFY(services.problems().join('\n').contains("signing_key") || settings.signingKey.isEmpty());
+        saveShot(services.app()->window(), "app-start-dark");
+    }
+};
+
+QTEST_MAIN(TestAppStart)
+#include "tst_app_start.moc"

@@ -1,0 +1,95 @@
+// A controller closed while its call is in flight: nothing it owned is touched afterwards.
+// Run under AddressSanitizer in the test command.
+#include "api/fail_text.h"
+#include "api/qel_shop.h"
+#include "pages/controller.h"
+#include "support/test_env.h"
+
+#include <QPointer>
+
+#include <QtTest>
+#include <deque>
+
+namespace {
+
+class SlowController final : public Controller {
+public:
+    QString shop;
+    bool *resumed;
+
+    explicit SlowController(bool *resumedFlag) : resumed(resumedFlag) {}
+
+    QCoro::Task<> onLoad()
+    {
+        QPointer<SlowController> self(this);
+        qshop::IDReq req;
+        req.set_id(3);
+        auto reply = co_await QelShop::to().getShop(req);
+        *resumed = true; // the flag lives in the test, not in the controller
+        if (!self)
+            co_return;
+        if (reply.ok())
+            shop = qstr(reply->data().alias());
+        update({QStringLiteral("shop")});
+    }
+};
+
+} // namespace
+
+class TestCallLifetime : public QObject {
+    Q_OBJECT
+private slots:
+    void controllerDestroyedDuringCall()
+    {
+        FakeBackend backend;
+        TestEnv env(&backend);
+        qshop::GetShopResp resp;
+        resp.mutable_data()->set_alias("康宁药房");
+        backend.reply("/qshop.Shop/GetShop", resp, 300);
+
+        bool resumed = false;
+        auto *controller = new SlowController(&resumed);
+        controller->onLoad();
+        QVERIFY(backend.waitForRequests("/qshop.Shop/GetShop", 1));
+        delete controller;
+        QTRY_VERIFY_WITH_TIMEOUT(resumed, 5000);
+    }
+
+    void controllerThatStaysGetsItsAnswer()
+    {
+        FakeBackend backend;
+        TestEnv env(&backend);
+        qshop::GetShopResp resp;
+        resp.mutable_data()->set_alias("康宁药房");
+        backend.reply("/qshop.Shop/GetShop", resp, 50);
+        bool resumed = false;
+        SlowController controller(&resumed);
+        QSignalSpy updated(&controller, &Controller::updated);
+        controller.onLoad();
+        QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 5000);
+        QCOMPARE(controller.shop, QStringLiteral("康宁药房"));
+    }
+
+    void manyClosedPagesWhileCallsRun()
+    {
+        FakeBackend backend;
+        TestEnv env(&backend);
+        backend.reply("/qshop.Shop/GetShop", qshop::GetShopResp(), 100);
+        int resumed = 0;
+        std::deque<bool> flags(30, false);
+        for (size_t i = 0; i < flags.size(); ++i) {
+            bool *flag = &flags[i];
+            auto *c = new SlowController(flag);
+            c->onLoad();
+            if (i % 2 == 0)
+                c->deleteLater();
+            else
+                QTimer::singleShot(10, c, [c] { delete c; });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(flags.begin(), flags.end(), [](bool b) { return b; }), 5000);
+        Q_UNUSED(resumed)
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCallLifetime)
+#include "tst_call_lifetime.moc"

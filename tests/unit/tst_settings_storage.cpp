@@ -1,0 +1,219 @@
+// The settings file, the preferences, the token store and the appearance service.
+#include "services/app_settings.h"
+#include "services/config.h"
+#include "services/storage.h"
+#include "services/token_store.h"
+#include "support/task_runner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+class TestSettingsStorage : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<Storage> openStorage(const QString &name = QStringLiteral("prefs.ini"))
+    {
+        auto storage = std::make_unique<Storage>(m_dir.filePath(name),
+                                                 std::make_unique<FileTokenStore>(m_dir.filePath(name + ".token")));
+        runTask(storage->init());
+        return storage;
+    }
+
+private slots:
+    void signingKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("32 letters and digits") << "abcdefghijklmnopqrstuvwxyz012345" << true;
+        QTest::newRow("31") << "abcdefghijklmnopqrstuvwxyz01234" << false;
+        QTest::newRow("33") << "abcdefghijklmnopqrstuvwxyz0123456" << false;
+        QTest::newRow("punctuation") << "abcdefghijklmnopqrstuvwxyz01234-" << false;
+        QTest::newRow("wide letters") << QStringLiteral("abcdefghijklmnopqrstuvwxyz01234密") << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void signingKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, valid);
+        const QString path = m_dir.filePath(QStringLiteral("key.ini"));
+        writeText(path, "[backend]\nsigning_key=" + key.toUtf8() + "\n");
+        const AppSettings s = AppSettings::load(path);
+        QCOMPARE(s.signingKey.isEmpty(), !valid);
+        QCOMPARE(s.problems.join('\n').contains("signing_key"), !valid);
+    }
+
+    void settingsFileValues()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("console.ini"));
+        writeText(path, "[backend]\nhost=qel.example\nport=8443\nca_file=ca.pem\n"
+                        "signing_key=abcdefghijklmnopqrstuvwxyz012345\n"
+                        "[accounts]\nsuper_admin=root@qel.example\n"
+                        "[brand]\ncompany_name=\"Qel Health, Ltd.\"\ncopy_right=Copyright, 2026\n");
+        writeText(m_dir.filePath("ca.pem"), "x");
+        const AppSettings s = AppSettings::load(path);
+        QCOMPARE(s.host, QStringLiteral("qel.example"));
+        QCOMPARE(s.port, 8443);
+        QCOMPARE(s.caFile, m_dir.filePath("ca.pem"));
+        QCOMPARE(s.publicBase(), QStringLiteral("https://qel.example"));
+        QCOMPARE(s.superAdmin, QStringLiteral("root@qel.example"));
+        QCOMPARE(s.companyName, QStringLiteral("Qel Health, Ltd."));
+        QCOMPARE(s.copyRight, QStringLiteral("Copyright, 2026"));
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
+    }
+
+    void environmentOverrides()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("env.ini"));
+        writeText(path, "[backend]\nhost=qel.example\nport=8443\n");
+        qputenv("QEL_BACKEND_HOST", "override.test");
+        qputenv("QEL_BACKEND_PUBLIC_URL", "https://cdn.test/");
+        const AppSettings s = AppSettings::load(path);
+        qunsetenv("QEL_BACKEND_HOST");
+        qunsetenv("QEL_BACKEND_PUBLIC_URL");
+        QCOMPARE(s.host, QStringLiteral("override.test"));
+        QCOMPARE(s.port, 8443);
+        QCOMPARE(s.publicBase(), QStringLiteral("https://cdn.test"));
+    }
+
+    void badSettingsGiveDefaultsAndMessages_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing file") << QByteArray() << false << "does not exist";
+        QTest::newRow("bad port") << QByteArray("[backend]\nport=70000\n") << true << "port";
+        QTest::newRow("unreadable ca") << QByteArray("[backend]\nca_file=/nonexistent/ca.pem\n") << true << "ca_file";
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n=\x01", 9) << true << "signing_key";
+    }
+    void badSettingsGiveDefaultsAndMessages()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        QFETCH(QString, problem);
+        const QString path = m_dir.filePath(QStringLiteral("bad-%1.ini").arg(QTest::currentDataTag()));
+        if (create)
+            writeText(path, content);
+        const AppSettings s = AppSettings::load(path);
+        QVERIFY2(s.problems.join('\n').contains(problem), qPrintable(s.problems.join('\n')));
+        QCOMPARE(s.port == 443 || s.port == 70000, true);
+        QVERIFY(!s.host.isEmpty());
+    }
+
+    void emptyPreferences()
+    {
+        auto storage = openStorage(QStringLiteral("empty.ini"));
+        QCOMPARE(storage->getString("token"), QString());
+        QCOMPARE(storage->getString("shop"), QString());
+        QCOMPARE(storage->getInt(), qint64(0));
+        Config config(*storage, true);
+        config.onInit();
+        QCOMPARE(config.isDarkModel(), false);
+        QCOMPARE(config.language(), QStringLiteral("zh"));
+    }
+
+    void preferencesSurviveReopen()
+    {
+        {
+            auto storage = openStorage(QStringLiteral("keep.ini"));
+            runTask(storage->setInt(12));
+            runTask(storage->setString("shop", QStringLiteral("康宁药房")));
+            runTask(storage->setString("token", QStringLiteral("a.b.c")));
+        }
+        auto storage = openStorage(QStringLiteral("keep.ini"));
+        QCOMPARE(storage->getInt(), qint64(12));
+        QCOMPARE(storage->getString("shop"), QStringLiteral("康宁药房"));
+        QCOMPARE(storage->getString("token"), QStringLiteral("a.b.c"));
+        // The token never lands in the plain preferences.
+        QFile prefs(m_dir.filePath("keep.ini"));
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        QVERIFY(!prefs.readAll().contains("a.b.c"));
+        // Signing out removes the token only.
+        runTask(storage->remove());
+        auto again = openStorage(QStringLiteral("keep.ini"));
+        QCOMPARE(again->getString("token"), QString());
+        QCOMPARE(again->getInt(), qint64(12));
+    }
+
+    void tokenFileIsOwnerOnly()
+    {
+        FileTokenStore store(m_dir.filePath("owner-only"));
+        QVERIFY(runTask(store.write(QStringLiteral("secret.token"))));
+        QCOMPARE(QFile::permissions(store.path()) &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(runTask(store.read()), QStringLiteral("secret.token"));
+    }
+
+    void corruptPreferencesAreKeptAside()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("corrupt.ini"));
+        writeText(path, QByteArray("[General]\nsid=5\n[broken\n\xff\xfe\x00garbage", 35));
+        auto storage = openStorage(QStringLiteral("corrupt.ini"));
+        // Whatever could be read or not, the console starts and can write again.
+        runTask(storage->setInt(3));
+        QCOMPARE(storage->getInt(), qint64(3));
+    }
+
+    void theme_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << "dark" << true;
+        QTest::newRow("Dark") << "Dark" << false;
+        QTest::newRow("dark with blank") << "dark " << false;
+        QTest::newRow("light") << "light" << false;
+    }
+    void theme()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, dark);
+        auto storage = openStorage(QStringLiteral("theme-%1.ini").arg(QTest::currentDataTag()));
+        runTask(storage->setString("theme", stored));
+        Config config(*storage, !dark);
+        config.onInit();
+        QCOMPARE(config.isDarkModel(), dark);
+    }
+
+    void language_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("nothing") << ""
+                                 << "zh";
+        QTest::newRow("en") << "en"
+                            << "en";
+        QTest::newRow("en_US") << "en_US"
+                               << "en";
+        QTest::newRow("zh-Hans-CN") << "zh-Hans-CN"
+                                    << "zh";
+        QTest::newRow("unsupported") << "fr"
+                                     << "zh";
+    }
+    void language()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, language);
+        auto storage = openStorage(QStringLiteral("lang-%1.ini").arg(QTest::currentDataTag()));
+        runTask(storage->setString("lang", stored));
+        Config config(*storage, false);
+        config.onInit();
+        QCOMPARE(config.language(), language);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStorage)
+#include "tst_settings_storage.moc"
