@@ -182,6 +182,7 @@ QColor AppColors::primaryContainer()
     const auto &s = AppTheme::current().scheme;
     return s.primaryContainer.isValid() ? s.primaryContainer : s.primary;
 }
+QColor AppColors::secondary() { return AppTheme::current().scheme.secondary; }
 QColor AppColors::background()
 {
     return AppTheme::current().scheme.surface;

@@ -82,6 +82,7 @@ public:
     static QColor primary();
     static QColor onPrimary();
     static QColor primaryContainer();
+    static QColor secondary();
     static QColor background();
     static QColor onSurface();
     static QColor surfaceVariant();

@@ -31,6 +31,7 @@ void MyApp::installFrameworkTranslations(const QString &language)
 void MyApp::start()
 {
     const bool dark = Config::to().isDarkModel();
+    QApplication::setFont(AppTextStyles::font(14));
     AppTheme::instance().apply(dark ? AppTheme::dark() : AppTheme::light());
 
     const QString language = Config::to().language();
