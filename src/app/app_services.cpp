@@ -7,6 +7,7 @@
 #include "i18n/translation.h"
 #include "services/config.h"
 #include "services/loading.h"
+#include "services/session.h"
 #include "services/storage.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,8 @@ AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent
 AppServices::~AppServices()
 {
     m_app.reset();
+    Session::setCurrent(nullptr);
+    m_session.reset();
     GrpcChanel::setCurrent(nullptr);
     Header::setCurrent(nullptr);
     Config::setCurrent(nullptr);
@@ -84,6 +87,11 @@ QCoro::Task<> AppServices::startUp()
     m_config = std::make_unique<Config>(*m_storage, platformPrefersDark());
     Config::setCurrent(m_config.get());
     m_config->onInit();
+
+    // The token check starts now and goes on while the first screen is shown.
+    m_session = std::make_unique<Session>(*m_storage, *m_header);
+    Session::setCurrent(m_session.get());
+    m_session->onInit();
 
     m_app = std::make_unique<MyApp>();
     m_app->start();

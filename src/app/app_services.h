@@ -12,6 +12,7 @@ class Storage;
 class Header;
 class GrpcChanel;
 class Config;
+class Session;
 class MyApp;
 
 // The services that live for the whole process, made in main and registered in start-up order.
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<Header> m_header;
     std::unique_ptr<GrpcChanel> m_chanel;
     std::unique_ptr<Config> m_config;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<MyApp> m_app;
     QStringList m_problems;
 };

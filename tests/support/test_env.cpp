@@ -76,6 +76,9 @@ TestEnv::TestEnv(FakeBackend *backend, bool realTimings)
     Config::setCurrent(config.get());
     config->onInit();
 
+    session = std::make_unique<Session>(*storage, *header);
+    Session::setCurrent(session.get());
+
     Loading::setView(&loading);
     if (!realTimings)
         Loading::setTimings(Loading::Timings{5, 20, 5});
@@ -90,6 +93,9 @@ TestEnv::~TestEnv()
         Loading::setView(nullptr);
     if (Navigation::current() == &navigation)
         Navigation::setCurrent(nullptr);
+    if (Session::current() == session.get())
+        Session::setCurrent(nullptr);
+    session.reset();
     Config::setCurrent(nullptr);
     GrpcChanel::setCurrent(nullptr);
     Header::setCurrent(nullptr);

@@ -9,6 +9,7 @@
 #include "services/config.h"
 #include "services/loading.h"
 #include "services/navigation.h"
+#include "services/session.h"
 #include "services/storage.h"
 
 #include <QList>
@@ -62,7 +63,8 @@ public:
 
 // Fresh services for one test: settings pointing at the fake backend (when given), preferences and
 // token file in a temporary folder, the metadata built anonymously, a recording overlay and
-// navigation. Overlay delays are shortened unless realTimings is set.
+// navigation, and a signed-out Session (its token check not started). Overlay delays are shortened
+// unless realTimings is set.
 class TestEnv {
 public:
     static constexpr const char *kSigningKey = "Qel0Test0Signing0Key000000000001";
@@ -77,6 +79,7 @@ public:
     std::unique_ptr<Header> header;
     std::unique_ptr<GrpcChanel> chanel;
     std::unique_ptr<Config> config;
+    std::unique_ptr<Session> session;
     RecordingLoadingView loading;
     RecordingNavigation navigation;
 
