@@ -22,10 +22,11 @@ public:
     QCoro::Task<> onLoad()
     {
         QPointer<SlowController> self(this);
+        bool *flag = resumed; // read before the call: the controller may be gone afterwards
         qshop::IDReq req;
         req.set_id(3);
         auto reply = co_await QelShop::to().getShop(req);
-        *resumed = true; // the flag lives in the test, not in the controller
+        *flag = true;
         if (!self)
             co_return;
         if (reply.ok())
