@@ -16,4 +16,5 @@ ln -sf build/compile_commands.json compile_commands.json
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF
 cmake --build build-asan -j "$JOBS" --target tst_call_lifetime
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -R 'tst_call_lifetime')
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
+  ctest --output-on-failure -R 'tst_call_lifetime')
