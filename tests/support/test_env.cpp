@@ -53,6 +53,16 @@ TestEnv::TestEnv(FakeBackend *backend, bool realTimings)
         settings.caFile = backend->caFile();
     }
     settings.publicUrl = QStringLiteral("https://media.test");
+    init(realTimings);
+}
+
+TestEnv::TestEnv(const AppSettings &backendSettings, bool realTimings) : settings(backendSettings)
+{
+    init(realTimings);
+}
+
+void TestEnv::init(bool realTimings)
+{
     AppSettings::setCurrent(settings);
     Translation::setLanguage(QStringLiteral("zh"));
 

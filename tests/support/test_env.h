@@ -70,6 +70,9 @@ public:
     static constexpr const char *kSigningKey = "Qel0Test0Signing0Key000000000001";
 
     explicit TestEnv(FakeBackend *backend = nullptr, bool realTimings = false);
+    // The same services pointing at a running backend described by its settings (for example
+    // qel-devserver's console.ini).
+    explicit TestEnv(const AppSettings &backendSettings, bool realTimings = false);
     ~TestEnv();
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -84,5 +87,7 @@ public:
     RecordingNavigation navigation;
 
 private:
+    void init(bool realTimings);
+
     QTemporaryDir m_dir;
 };

@@ -1,0 +1,218 @@
+// qcart.Cart, qcart.Requ and qcart.Oxdo: daily indicators, applications and their step log.
+#include "requ_flow.h"
+#include "routes.h"
+
+#include "qcart.pb.h"
+
+#include <ctime>
+
+namespace devserver {
+namespace {
+
+using namespace qcart;
+
+constexpr int kKpiDays = 15;
+
+int64_t localMidnight(int64_t t)
+{
+    std::time_t tt = std::time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return int64_t(std::mktime(&tm));
+}
+
+int64_t shiftDays(int64_t midnight, int days)
+{
+    std::time_t tt = std::time_t(midnight);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    tm.tm_mday += days;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return int64_t(std::mktime(&tm));
+}
+
+// One record per day, today first, counted from what the database holds at the end of that day:
+// users, merchants, projects, applications, logged steps, issued and completed applications, reviews.
+GetKPIResp getKpi(const GetKPIReq &, Call &call)
+{
+    auto db = call.be.db.lock();
+    auto r = okReply<GetKPIResp>();
+    const int64_t today = localMidnight(call.now);
+    for (int back = 0; back < kKpiDays; ++back) {
+        const int64_t day = shiftDays(today, -back);
+        const int64_t end = shiftDays(day, 1);
+        KPIInfo *k = r.add_data();
+        std::time_t tt = std::time_t(day);
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        k->set_id((tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
+        k->set_day(day);
+        k->set_users(db.scalar("SELECT count(*) FROM users WHERE create_at < ?1", 0, end));
+        k->set_shops(db.scalar("SELECT count(*) FROM shops WHERE id <> 0 AND create_at < ?1", 0, end));
+        k->set_goods(db.scalar("SELECT count(*) FROM goods WHERE create_at < ?1", 0, end));
+        k->set_requs(db.scalar("SELECT count(*) FROM requs WHERE create_at < ?1", 0, end));
+        k->set_oxdos(db.scalar("SELECT count(*) FROM actlogs WHERE create_at < ?1", 0, end));
+        k->set_trans(db.scalar("SELECT count(*) FROM actlogs WHERE next IN (10, 20) AND prev IN (1, 2) AND "
+                               "create_at < ?1",
+                               0, end));
+        k->set_trads(db.scalar("SELECT count(*) FROM actlogs WHERE next = 30 AND create_at < ?1", 0, end));
+        k->set_stars(db.scalar("SELECT count(*) FROM stars WHERE create_at < ?1", 0, end));
+    }
+    return r;
+}
+
+constexpr const char *kRequColumns =
+    "r.id, r.tp, r.act, r.sn, r.bid, r.buyer, r.sid, COALESCE(s.alias, r.shop), r.exp, r.addr, r.remark, r.uid, "
+    "r.due, r.gid, r.alias, r.tags, r.intro, r.num, r.stat, r.create_at";
+
+void readRequ(const Db::Stmt &st, RequInfo &q)
+{
+    q.set_id(st.i64(0));
+    q.set_tp(st.i64(1));
+    q.set_act(st.i64(2));
+    q.set_sn(st.text(3));
+    q.set_bid(st.i64(4));
+    q.set_buyer(st.text(5));
+    q.set_sid(st.i64(6));
+    q.set_shop(st.text(7));
+    q.set_exp(st.i64(8));
+    q.set_addr(st.text(9));
+    q.set_remark(st.text(10));
+    q.set_uid(st.i64(11));
+    q.set_due(st.text(12));
+    q.set_gid(st.i64(13));
+    q.set_alias(st.text(14));
+    q.set_tags(st.text(15));
+    q.set_intro(st.text(16));
+    q.set_num(st.i64(17));
+    q.set_stat(st.i64(18));
+    q.set_createat(st.i64(19));
+}
+
+// The merchant's applications (merchant 0, the platform: everyone's), newest first; TP 99 is
+// every status; the keyword matches the number, the applicant, the project and the merchant.
+constexpr const char *kRequFilter =
+    " FROM requs r LEFT JOIN shops s ON s.id = r.sid WHERE (?1 = 0 OR r.sid = ?1) AND (?2 = 99 OR r.stat = ?2) "
+    "AND (?3 = '' OR instr(r.sn, ?3) > 0 OR instr(r.buyer, ?3) > 0 OR instr(r.alias, ?3) > 0 OR "
+    "instr(COALESCE(s.alias, r.shop), ?3) > 0)";
+
+GetRequsResp getRequByShop(const KeyPageReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    const Paging page = paging(req.page(), req.pagesize(), 100);
+    auto st = db.prepare(std::string("SELECT ") + kRequColumns + kRequFilter +
+                         " ORDER BY r.create_at DESC, r.id DESC LIMIT ?4 OFFSET ?5");
+    st.args(req.id(), req.tp(), trimmed(req.keyword()), page.limit, page.offset);
+    auto r = okReply<GetRequsResp>();
+    while (st.step())
+        readRequ(st, *r.add_data());
+    if (r.data_size() == 0)
+        return reply<GetRequsResp>(code::noApplications, "无申请单");
+    return r;
+}
+
+// The same selection over a time range carried in the paging fields: Page = from, PageSize = to
+// (seconds, both included). The whole range in one answer; an empty range is an empty list.
+GetRequsResp getRequRange(const KeyPageReq &req, Call &call)
+{
+    if (req.pagesize() < req.page())
+        return reply<GetRequsResp>(code::badInput, "时间范围无效");
+    auto db = call.be.db.lock();
+    auto st = db.prepare(std::string("SELECT ") + kRequColumns + kRequFilter +
+                         " AND r.create_at >= ?4 AND r.create_at <= ?5 ORDER BY r.create_at DESC, r.id DESC "
+                         "LIMIT 200000");
+    st.args(req.id(), req.tp(), trimmed(req.keyword()), req.page(), req.pagesize());
+    auto r = okReply<GetRequsResp>();
+    while (st.step())
+        readRequ(st, *r.add_data());
+    return r;
+}
+
+// Moves an application from its current status to Next and logs the step with the status it left.
+// The step must start from the current status: of two identical steps sent together, the second
+// finds the application moved on and is refused.
+BaseResp actRequ(const ActInfo &req, Call &call)
+{
+    if (req.tp() != 1)
+        return reply<BaseResp>(code::badInput, "只能操作申请单");
+    if (!isStepTarget(req.next()))
+        return reply<BaseResp>(code::badInput, "未知的目标状态: " + std::to_string(req.next()));
+    if (utf8Length(req.info()) > 500 || utf8Length(req.action()) > 20 || utf8Length(req.shop()) > 50)
+        return reply<BaseResp>(code::badInput, "操作说明过长");
+    int64_t logId = 0;
+    {
+        auto db = call.be.db.lock();
+        auto row = db.prepare("SELECT sid, stat, act, exp, gid, num FROM requs WHERE id=?1");
+        row.args(req.oid());
+        if (!row.step())
+            return reply<BaseResp>(code::notFound, "申请单不存在");
+        const int64_t sid = row.i64(0), from = row.i64(1), act = row.i64(2), exp = row.i64(3), gid = row.i64(4),
+                      num = row.i64(5);
+        const auto rule = requTransition(from, req.next(), act, exp);
+        if (!rule)
+            return reply<BaseResp>(code::conflict, "申请单当前状态为[" + statusLabel(from) + "], 不能转为[" +
+                                                       statusLabel(req.next()) + "]");
+        Rights rights(db, call);
+        if (!(rule->platformOnly ? rights.mayOnPlatform(rule->right) : rights.may(rule->right, sid)))
+            return reply<BaseResp>(code::denied, deniedMessage(rule->right));
+        Transaction tx(db);
+        if (db.run("UPDATE requs SET stat=?1 WHERE id=?2 AND stat=?3", req.next(), req.oid(), from) != 1)
+            return reply<BaseResp>(code::conflict, "申请单状态已变更");
+        // The acting user is the signed-in one, whatever the request names.
+        db.run("INSERT INTO actlogs(tp, oid, prev, next, aid, actor, action, info, shop, create_at) "
+               "VALUES(1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+               req.oid(), from, req.next(), call.uid(), call.user().nick, req.action(), req.info(), req.shop(),
+               call.now);
+        logId = db.lastInsertId();
+        // An approval issues the project: its issued count grows and its stock shrinks.
+        if ((from == stat::platformReview || from == stat::merchantReview) &&
+            (req.next() == stat::awaitShipment || req.next() == stat::awaitReceipt))
+            db.run("UPDATE goods SET sale = sale + ?1, stock = max(stock - ?1, 0) WHERE id=?2", num, gid);
+        tx.commit();
+    }
+    if (hasArchive(req.next()) && call.be.writeArchive)
+        call.be.writeArchive(req.oid());
+    auto r = okReply<BaseResp>();
+    r.set_data(std::to_string(logId));
+    return r;
+}
+
+GetActLogResp getActLog(const GetActLogReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    auto st = db.prepare("SELECT id, tp, oid, prev, next, aid, actor, action, info, shop, create_at FROM actlogs "
+                         "WHERE tp=?1 AND oid=?2 ORDER BY create_at, id");
+    st.args(req.tp(), req.oid());
+    auto r = okReply<GetActLogResp>();
+    while (st.step()) {
+        ActInfo *a = r.add_data();
+        a->set_id(st.i64(0));
+        a->set_tp(st.i64(1));
+        a->set_oid(st.i64(2));
+        a->set_prev(st.i64(3));
+        a->set_next(st.i64(4));
+        a->set_aid(st.i64(5));
+        a->set_actor(st.text(6));
+        a->set_action(st.text(7));
+        a->set_info(st.text(8));
+        a->set_shop(st.text(9));
+        a->set_createat(st.i64(10));
+    }
+    return r;
+}
+
+} // namespace
+
+void addCartRoutes(Router &router)
+{
+    router.add("/qcart.Cart/GetKPI", Access::Token, &getKpi);
+    router.add("/qcart.Requ/GetRequByShop", Access::Token, &getRequByShop);
+    router.add("/qcart.Requ/GetRequRange", Access::Token, &getRequRange);
+    router.add("/qcart.Requ/ActRequ", Access::Token, &actRequ);
+    router.add("/qcart.Oxdo/GetActLog", Access::Token, &getActLog);
+}
+
+} // namespace devserver

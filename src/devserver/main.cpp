@@ -1,0 +1,129 @@
+// qel-devserver: a local backend that speaks the console's whole protocol over TLS, with an HTTPS
+// object store, SQLite storage and an optional demo seed.
+#include "archive.h"
+#include "crypto.h"
+#include "data_dir.h"
+#include "demo_seed.h"
+#include "log.h"
+#include "options.h"
+#include "routes.h"
+#include "schema.h"
+#include "web_server.h"
+
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+using namespace devserver;
+
+namespace {
+
+int fail(const std::string &message)
+{
+    std::fprintf(stderr, "qel-devserver: %s\n", message.c_str());
+    Log::closeFile();
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // SIGINT and SIGTERM are taken by the main thread alone (sigwait below); every thread made
+    // later inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    const auto options = parseOptions(argc, argv, &error);
+    if (!options) {
+        if (error.empty()) {
+            std::fputs(usage().c_str(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "qel-devserver: %s\n\n%s", error.c_str(), usage().c_str());
+        return 2;
+    }
+
+    // Pictures and documents are drawn without any display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+
+    auto dir = openDataDir(*options, &error);
+    if (!dir)
+        return fail(error);
+    Log::openFile(dir->logFile());
+    if (!options->superAdmin.empty())
+        saveSuperAdmin(*dir, options->superAdmin);
+
+    try {
+        Db db(dir->dbFile());
+        ensureSchema(db);
+        ObjectStore store(dir->objectsDir(), dir->storageKey);
+        Backend backend{db,
+                        store,
+                        ServerConfig{dir->signingKey, dir->tokenSecret, dir->superAdmin, options->tokenTtl},
+                        {},
+                        crypto::hashPassword(crypto::toHex(crypto::randomBytes(16)))};
+        backend.writeArchive = [&backend](int64_t requId) { writeArchive(backend, requId); };
+
+        WebServer web(store, dir->certFile().string(), dir->keyFile().string());
+        const int webPort = web.bind(options->web.host, options->web.port);
+        if (webPort == 0)
+            return fail("cannot listen on " + options->web.text() + " (web)");
+        const bool webLoopback =
+            isLoopback(options->web.host) || options->web.host == "0.0.0.0" || options->web.host == "::";
+        const std::string webHost =
+            options->web.host.find(':') != std::string::npos ? "[" + options->web.host + "]" : options->web.host;
+        const std::string publicUrl = !options->publicUrl.empty() ? options->publicUrl
+                                                                  : "https://" + (webLoopback ? "localhost" : webHost) +
+                                                                        ":" + std::to_string(webPort);
+        store.setPublicBase(publicUrl);
+
+        if (dir->created && options->seed == "demo") {
+            Log::line("seeding demo data");
+            if (!seedDemo(backend, *dir, &error))
+                return fail("demo seed failed: " + error + " (remove " + dir->root.string() + " and start again)");
+            backend.config.superAdmin = dir->superAdmin;
+        }
+
+        Router router;
+        addAllRoutes(router);
+        RpcServer rpc(backend, router, options->workers);
+        const int grpcPort = rpc.start(options->grpc.text(), dir->serverCertPem, dir->serverKeyPem);
+        if (grpcPort == 0)
+            return fail("cannot listen on " + options->grpc.text() + " (gRPC)");
+        web.start();
+
+        const bool grpcLoopback =
+            isLoopback(options->grpc.host) || options->grpc.host == "0.0.0.0" || options->grpc.host == "::";
+        ConsoleIni ini;
+        ini.host = grpcLoopback ? "localhost" : options->grpc.host;
+        ini.port = grpcPort;
+        ini.publicUrl = publicUrl;
+        ini.defaultAccount = dir->superAdmin;
+        if (!writeConsoleIni(*dir, ini, &error))
+            return fail(error);
+
+        Log::line("qel-devserver ready grpc=" + Endpoint{options->grpc.host, grpcPort}.text() + " web=" +
+                  Endpoint{options->web.host, webPort}.text() + " public=" + publicUrl + " data=" + dir->root.string());
+
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        Log::line(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+        rpc.stop();
+        web.stop();
+        Log::line("stopped");
+    } catch (const std::exception &e) {
+        return fail(e.what());
+    }
+    Log::closeFile();
+    return 0;
+}

@@ -1,0 +1,402 @@
+// quser.User and quser.Card: sign-in, password reset, accounts, and the health cards.
+#include "routes.h"
+
+#include "crypto.h"
+
+#include "quser.pb.h"
+
+#include <cstdio>
+#include <regex>
+
+namespace devserver {
+namespace {
+
+using namespace quser;
+
+constexpr int64_t kCodeSeconds = 10 * 60; // an issued code allows one password change this long
+constexpr int64_t kCodeInterval = 60;     // at most one code a minute per account
+constexpr int64_t kCodesPerHour = 5;      // and five an hour
+
+constexpr const char *kProfileColumns =
+    "id, qel_id, acct, nick, gender, info, address, cert, coin, inviter, last, stat";
+
+void readProfile(const Db::Stmt &st, Profile &p)
+{
+    p.set_id(st.i64(0));
+    p.set_qelid(st.text(1));
+    p.set_acct(st.text(2));
+    p.set_nick(st.text(3));
+    p.set_gender(st.i64(4));
+    p.set_info(st.text(5));
+    p.set_address(st.text(6));
+    p.set_cert(st.i64(7));
+    p.set_coin(st.i64(8));
+    p.set_inviter(st.i64(9));
+    p.set_last(st.i64(10));
+    p.set_stat(st.i64(11));
+}
+
+bool loadProfile(Db::Lock &db, int64_t id, Profile &p)
+{
+    auto st = db.prepare(std::string("SELECT ") + kProfileColumns + " FROM users WHERE id=?1");
+    st.args(id);
+    if (!st.step())
+        return false;
+    readProfile(st, p);
+    return true;
+}
+
+// The account rules of the sign-in screen: an e-mail address, or a phone number of 9 to 16 characters.
+bool isAccount(const std::string &acct)
+{
+    static const std::regex email(R"(^\w+([-+.]\w+)*@\w+([-.]\w+)*.\w+([-.]\w+)*$)");
+    static const std::regex phone(R"(^[+]*[(]{0,1}[0-9]{1,4}[)]{0,1}[-\s./0-9]*$)");
+    if (std::regex_match(acct, email))
+        return true;
+    return acct.size() >= 9 && acct.size() <= 16 && std::regex_match(acct, phone);
+}
+
+LoginResp login(const LoginReq &req, Call &call)
+{
+    const std::string acct = trimmed(req.acct());
+    int64_t uid = 0;
+    std::string stored = call.be.decoyHash;
+    int64_t state = 0;
+    {
+        auto db = call.be.db.lock();
+        auto st = db.prepare("SELECT id, passwd, stat FROM users WHERE acct=?1");
+        st.args(acct);
+        if (st.step() && !st.text(1).empty()) {
+            uid = st.i64(0);
+            stored = st.text(1);
+            state = st.i64(2);
+        }
+    }
+    // The slow hash runs outside the database lock, and runs for unknown accounts too.
+    const bool match = crypto::isMd5Form(req.passwd()) && crypto::verifyPassword(req.passwd(), stored);
+    if (!match || uid == 0)
+        return reply<LoginResp>(code::wrongLogin, "帐号或密码错误");
+    if (state == -1)
+        return reply<LoginResp>(code::wrongLogin, "帐号已被禁用");
+    auto r = okReply<LoginResp>();
+    {
+        auto db = call.be.db.lock();
+        db.run("UPDATE users SET last=?1, stat=CASE stat WHEN 0 THEN 1 ELSE stat END WHERE id=?2", call.now, uid);
+        if (!loadProfile(db, uid, *r.mutable_data()))
+            return reply<LoginResp>(code::wrongLogin, "帐号或密码错误");
+    }
+    r.set_token(crypto::issueToken(call.be.config.tokenSecret, {uid, call.now, call.now + call.be.config.tokenTtl}));
+    return r;
+}
+
+// Registration of a user by platform staff, on the user's behalf.
+LoginResp regist(const RegistReq &req, Call &call)
+{
+    const std::string acct = trimmed(req.acct());
+    if (!isAccount(acct))
+        return reply<LoginResp>(code::badInput, "帐户格式不合格");
+    if (!crypto::isMd5Form(req.passwd()))
+        return reply<LoginResp>(code::badInput, "密码格式错误");
+    if (utf8Length(trimmed(req.nick())) > 20)
+        return reply<LoginResp>(code::badInput, "昵称最多20个字");
+    if (req.gender() < 0 || req.gender() > 2 || req.ship() < 0 || req.ship() > 3)
+        return reply<LoginResp>(code::badInput, "性别或关系取值无效");
+    if (!isJsonObjectOrEmpty(req.info()) || req.remark().size() > 2000)
+        return reply<LoginResp>(code::badInput, "用户资料格式错误");
+    {
+        auto db = call.be.db.lock();
+        if (!Rights(db, call).mayOnPlatform(Mod::user))
+            return reply<LoginResp>(code::denied, deniedMessage(Mod::user));
+        if (db.scalar("SELECT count(*) FROM users WHERE acct=?1", 0, acct) > 0)
+            return reply<LoginResp>(code::conflict, "帐号已注册");
+    }
+    const std::string hash = crypto::hashPassword(req.passwd());
+    auto r = okReply<LoginResp>();
+    auto db = call.be.db.lock();
+    if (db.scalar("SELECT count(*) FROM users WHERE acct=?1", 0, acct) > 0)
+        return reply<LoginResp>(code::conflict, "帐号已注册");
+    std::string qelId;
+    do {
+        qelId = "Q" + crypto::randomDigits(8);
+    } while (db.scalar("SELECT count(*) FROM users WHERE qel_id=?1", 0, qelId) > 0);
+    db.run("INSERT INTO users(qel_id, acct, nick, gender, info, inviter, ship, remark, stat, passwd, passwd_at, "
+           "create_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?10)",
+           qelId, acct, trimmed(req.nick()), req.gender(), req.info(), call.uid(), req.ship(), trimmed(req.remark()),
+           hash, call.now);
+    loadProfile(db, db.lastInsertId(), *r.mutable_data());
+    return r;
+}
+
+FindUserResp hasAcct(const AcctReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    auto st = db.prepare("SELECT id, nick FROM users WHERE acct=?1");
+    st.args(trimmed(req.acct()));
+    if (!st.step())
+        return reply<FindUserResp>(code::notFound, "帐号未注册");
+    auto r = okReply<FindUserResp>();
+    r.set_id(st.i64(0));
+    r.set_nick(st.text(1));
+    return r;
+}
+
+// Issues a code for a password reset. It is "sent" by printing it on the server's own console
+// (standard error), never into the log, and answered in Data, which the console compares with
+// what the user types.
+BaseResp authCode(const AuthCodeReq &req, Call &call)
+{
+    const std::string acct = trimmed(req.acct());
+    auto db = call.be.db.lock();
+    const int64_t uid = db.scalar("SELECT id FROM users WHERE acct=?1", 0, acct);
+    if (uid == 0)
+        return reply<BaseResp>(code::notFound, "帐号未注册");
+    if (db.scalar("SELECT count(*) FROM auth_codes WHERE uid=?1 AND issued_at > ?2", 0, uid, call.now - kCodeInterval) >
+        0)
+        return reply<BaseResp>(code::tooMany, "验证码发送过于频繁, 请一分钟后再试");
+    if (db.scalar("SELECT count(*) FROM auth_codes WHERE uid=?1 AND issued_at > ?2", 0, uid, call.now - 3600) >=
+        kCodesPerHour)
+        return reply<BaseResp>(code::tooMany, "验证码发送次数过多, 请一小时后再试");
+    const std::string codeText = crypto::randomDigits(6);
+    db.run("INSERT INTO auth_codes(uid, code_hash, issued_at) VALUES(?1, ?2, ?3)", uid, crypto::sha256Hex(codeText),
+           call.now);
+    std::fprintf(stderr, "[outbox] to %s: 您的验证码是 %s, 10分钟内有效\n", acct.c_str(), codeText.c_str());
+    std::fflush(stderr);
+    auto r = okReply<BaseResp>();
+    r.set_data(codeText);
+    return r;
+}
+
+// With a valid token: the user's own password, or any with the platform's user right. Without:
+// only for an account that was issued a code in the last ten minutes, and once per code.
+BaseResp setPasswd(const SetPasswdReq &req, Call &call)
+{
+    if (!crypto::isMd5Form(req.passwd()))
+        return reply<BaseResp>(code::badInput, "密码格式错误");
+    int64_t codeId = 0;
+    {
+        auto db = call.be.db.lock();
+        if (db.scalar("SELECT count(*) FROM users WHERE id=?1", 0, req.id()) == 0)
+            return reply<BaseResp>(code::notFound, "用户不存在");
+        const bool byRight = call.caller && (call.uid() == req.id() || Rights(db, call).mayOnPlatform(Mod::user));
+        if (!byRight) {
+            codeId = db.scalar("SELECT id FROM auth_codes WHERE uid=?1 AND used=0 AND issued_at >= ?2 "
+                               "ORDER BY issued_at DESC LIMIT 1",
+                               0, req.id(), call.now - kCodeSeconds);
+            if (codeId == 0)
+                return reply<BaseResp>(code::denied, "请先获取验证码");
+        }
+    }
+    const std::string hash = crypto::hashPassword(req.passwd());
+    auto db = call.be.db.lock();
+    Transaction tx(db);
+    // Two changes racing on one code: only the first one uses it.
+    if (codeId && db.run("UPDATE auth_codes SET used=1 WHERE id=?1 AND used=0", codeId) != 1)
+        return reply<BaseResp>(code::denied, "验证码已使用");
+    db.run("UPDATE auth_codes SET used=1 WHERE uid=?1", req.id());
+    db.run("UPDATE users SET passwd=?1, passwd_at=?2 WHERE id=?3", hash, call.now, req.id());
+    tx.commit();
+    return okReply<BaseResp>();
+}
+
+GetUserResp getUser(const IDReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    auto r = okReply<GetUserResp>();
+    if (!loadProfile(db, req.id(), *r.mutable_data()))
+        return reply<GetUserResp>(code::notFound, "用户不存在");
+    return r;
+}
+
+// ID 0: users waiting for a certification check (1, 3, 5); any other value: every user.
+GetUsersResp getUsers(const KeyPageReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    const Paging page = paging(req.page(), req.pagesize(), 20);
+    auto st = db.prepare("SELECT id, qel_id, acct, nick, gender, cert, inviter, last, stat, create_at FROM users "
+                         "WHERE (?1 <> 0 OR cert IN (1, 3, 5)) AND (?2 = '' OR instr(acct, ?2) > 0 OR "
+                         "instr(nick, ?2) > 0 OR instr(qel_id, ?2) > 0) ORDER BY id DESC LIMIT ?3 OFFSET ?4");
+    st.args(req.id(), trimmed(req.keyword()), page.limit, page.offset);
+    auto r = okReply<GetUsersResp>();
+    while (st.step()) {
+        UserItem *u = r.add_data();
+        u->set_id(st.i64(0));
+        u->set_qelid(st.text(1));
+        u->set_acct(st.text(2));
+        u->set_nick(st.text(3));
+        u->set_gender(st.i64(4));
+        u->set_cert(st.i64(5));
+        u->set_inviter(st.i64(6));
+        u->set_last(st.i64(7));
+        u->set_stat(st.i64(8));
+        u->set_createat(st.i64(9));
+    }
+    if (r.data_size() == 0)
+        return reply<GetUsersResp>(code::notFound, "无数据");
+    return r;
+}
+
+BaseResp setUserInt(const SetIntReq &req, Call &call)
+{
+    const char *column = nullptr;
+    if (req.key() == "Stat" && req.value() >= -1 && req.value() <= 1)
+        column = "stat";
+    else if (req.key() == "Cert" && req.value() >= 0 && req.value() <= 6)
+        column = "cert";
+    else if (req.key() != "Stat" && req.key() != "Cert")
+        return reply<BaseResp>(code::badInput, "不支持的字段: " + req.key());
+    else
+        return reply<BaseResp>(code::badInput, "取值无效: " + std::to_string(req.value()));
+    auto db = call.be.db.lock();
+    auto st = db.prepare("SELECT acct FROM users WHERE id=?1");
+    st.args(req.id());
+    if (!st.step())
+        return reply<BaseResp>(code::notFound, "用户不存在");
+    const std::string acct = st.text(0);
+    if (!Rights(db, call).mayOnPlatform(Mod::user))
+        return reply<BaseResp>(code::denied, deniedMessage(Mod::user));
+    if (req.key() == "Stat" && req.value() == -1 && (req.id() == call.uid() || acct == call.be.config.superAdmin))
+        return reply<BaseResp>(code::badInput, "不能禁用自己或超级管理员");
+    db.run(std::string("UPDATE users SET ") + column + "=?1 WHERE id=?2", req.value(), req.id());
+    return okReply<BaseResp>();
+}
+
+// ---------------------------------------------------------------- health cards
+
+constexpr const char *kCardColumns = "id, owner, tp, title, btp, body, meta, share, aid, author, create_at";
+
+void readCard(const Db::Stmt &st, CardInfo &c)
+{
+    c.set_id(st.i64(0));
+    c.set_owner(st.i64(1));
+    c.set_tp(st.i64(2));
+    c.set_title(st.text(3));
+    c.set_btp(st.i64(4));
+    c.set_body(st.text(5));
+    c.set_meta(st.text(6));
+    c.set_share(st.i64(7));
+    c.set_aid(st.i64(8));
+    c.set_author(st.text(9));
+    c.set_createat(st.i64(10));
+}
+
+// Platform cards (owner 0: the symptom library and the checkup templates) belong to platform staff;
+// a user's own cards to that user and to staff holding the platform's user right.
+bool mayWriteCard(Db::Lock &db, const Call &call, int64_t owner)
+{
+    Rights rights(db, call);
+    if (owner == 0)
+        return rights.isPlatformStaff();
+    return call.uid() == owner || rights.mayOnPlatform(Mod::user);
+}
+
+std::string cardProblem(const CardInfo &c)
+{
+    if (c.tp() < 0 || c.tp() > 2)
+        return "未知的卡片类型";
+    if (utf8Length(c.title()) > 50)
+        return "标题最多50个字";
+    if (!isJsonArrayOrEmpty(c.body()))
+        return "卡片内容不是JSON数组";
+    if (c.body().size() > 500000 || c.meta().size() > 20000)
+        return "内容过长";
+    return {};
+}
+
+GetCardResp getCard(const IDReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    auto st = db.prepare(std::string("SELECT ") + kCardColumns + " FROM cards WHERE id=?1");
+    st.args(req.id());
+    if (!st.step())
+        return reply<GetCardResp>(code::notFound, "健康卡不存在");
+    auto r = okReply<GetCardResp>();
+    readCard(st, *r.mutable_data());
+    return r;
+}
+
+// A user's records (ID = the user, TP 0), newest first; or the platform's cards of one kind
+// (ID 0, TP 1 or 2) in the order they were made.
+GetCardsResp getCards(const KeyPageReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    const Paging page = paging(req.page(), req.pagesize(), 1000, 1000);
+    auto st = db.prepare(std::string("SELECT ") + kCardColumns +
+                         " FROM cards WHERE owner=?1 AND tp=?2 ORDER BY CASE WHEN ?2 = 0 THEN -create_at ELSE 0 END, "
+                         "id LIMIT ?3 OFFSET ?4");
+    st.args(req.id(), req.tp(), page.limit, page.offset);
+    auto r = okReply<GetCardsResp>();
+    while (st.step())
+        readCard(st, *r.add_data());
+    if (r.data_size() == 0)
+        return reply<GetCardsResp>(code::notFound, "无健康卡");
+    return r;
+}
+
+BaseResp addCard(const CardInfo &req, Call &call)
+{
+    if (const std::string problem = cardProblem(req); !problem.empty())
+        return reply<BaseResp>(code::badInput, problem);
+    auto db = call.be.db.lock();
+    if (req.owner() != 0 && db.scalar("SELECT count(*) FROM users WHERE id=?1", 0, req.owner()) == 0)
+        return reply<BaseResp>(code::notFound, "用户不存在");
+    if (!mayWriteCard(db, call, req.owner()))
+        return reply<BaseResp>(code::denied,
+                               req.owner() == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+    db.run("INSERT INTO cards(owner, tp, title, btp, body, meta, share, aid, author, create_at) "
+           "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+           req.owner(), req.tp(), req.title(), req.btp(), req.body(), req.meta(), req.share(), call.uid(),
+           call.user().nick, call.now);
+    auto r = okReply<BaseResp>();
+    r.set_data(std::to_string(db.lastInsertId()));
+    return r;
+}
+
+BaseResp setCard(const CardInfo &req, Call &call)
+{
+    if (const std::string problem = cardProblem(req); !problem.empty())
+        return reply<BaseResp>(code::badInput, problem);
+    auto db = call.be.db.lock();
+    const int64_t owner = db.scalar("SELECT owner FROM cards WHERE id=?1", -1, req.id());
+    if (owner < 0)
+        return reply<BaseResp>(code::notFound, "健康卡不存在");
+    if (!mayWriteCard(db, call, owner))
+        return reply<BaseResp>(code::denied,
+                               owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+    db.run("UPDATE cards SET title=?1, btp=?2, body=?3, meta=?4, share=?5 WHERE id=?6", req.title(), req.btp(),
+           req.body(), req.meta(), req.share(), req.id());
+    return okReply<BaseResp>();
+}
+
+BaseResp delCard(const IDReq &req, Call &call)
+{
+    auto db = call.be.db.lock();
+    const int64_t owner = db.scalar("SELECT owner FROM cards WHERE id=?1", -1, req.id());
+    if (owner < 0)
+        return reply<BaseResp>(code::notFound, "健康卡不存在");
+    if (!mayWriteCard(db, call, owner))
+        return reply<BaseResp>(code::denied,
+                               owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+    db.run("DELETE FROM cards WHERE id=?1", req.id());
+    return okReply<BaseResp>();
+}
+
+} // namespace
+
+void addUserRoutes(Router &router)
+{
+    router.add("/quser.User/Login", Access::Open, &login);
+    router.add("/quser.User/Regist", Access::Token, &regist);
+    router.add("/quser.User/HasAcct", Access::Open, &hasAcct);
+    router.add("/quser.User/AuthCode", Access::Open, &authCode);
+    router.add("/quser.User/SetPasswd", Access::Open, &setPasswd);
+    router.add("/quser.User/GetUser", Access::Token, &getUser);
+    router.add("/quser.User/GetUsers", Access::Token, &getUsers);
+    router.add("/quser.User/SetUserInt", Access::Token, &setUserInt);
+    router.add("/quser.Card/GetCard", Access::Token, &getCard);
+    router.add("/quser.Card/GetCards", Access::Token, &getCards);
+    router.add("/quser.Card/AddCard", Access::Token, &addCard);
+    router.add("/quser.Card/SetCard", Access::Token, &setCard);
+    router.add("/quser.Card/DelCard", Access::Token, &delCard);
+}
+
+} // namespace devserver
