@@ -8,6 +8,7 @@
 #include "services/config.h"
 #include "services/loading.h"
 #include "services/session.h"
+#include "services/session_guard.h"
 #include "services/storage.h"
 
 #include <QGuiApplication>
@@ -91,6 +92,7 @@ QCoro::Task<> AppServices::startUp()
     // The token check starts now and goes on while the first screen is shown.
     m_session = std::make_unique<Session>(*m_storage, *m_header);
     Session::setCurrent(m_session.get());
+    m_sessionGuard = std::make_unique<SessionGuard>();
     m_session->onInit();
 
     m_app = std::make_unique<MyApp>();

@@ -13,6 +13,7 @@ class Header;
 class GrpcChanel;
 class Config;
 class Session;
+class SessionGuard;
 class MyApp;
 
 // The services that live for the whole process, made in main and registered in start-up order.
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<GrpcChanel> m_chanel;
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<SessionGuard> m_sessionGuard;
     std::unique_ptr<MyApp> m_app;
     QStringList m_problems;
 };

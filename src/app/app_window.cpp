@@ -2,6 +2,7 @@
 
 #include "app/loading_overlay.h"
 #include "app/router.h"
+#include "app/window_util.h"
 #include "services/window_events.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,8 @@ AppWindow::AppWindow(StackNavigator *screens, QWidget *parent) : QWidget(parent)
         close();
         QCoreApplication::quit();
     });
+    connect(&WindowEvents::instance(), &WindowEvents::sizeRequested, this,
+            [](int width, int height) { WindowUtil::setWindow(width, height); });
 }
 
 void AppWindow::closeEvent(QCloseEvent *event)

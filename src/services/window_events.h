@@ -23,9 +23,12 @@ public:
 
     // Asks the window to go away for good.
     void destroy() { emit destroyRequested(); }
+    // Asks the window to take this size (logical pixels), centred.
+    void setWindowSize(int width, int height) { emit sizeRequested(width, height); }
 
 signals:
     void destroyRequested();
+    void sizeRequested(int width, int height);
 
 private:
     struct Listener {

@@ -1,0 +1,158 @@
+#include "pages/system/user_pwd_controller.h"
+
+#include "api/fail_text.h"
+#include "api/hashes.h"
+#include "api/qel_user.h"
+#include "i18n/translation.h"
+#include "services/loading.h"
+#include "services/navigation.h"
+
+#include <QPointer>
+#include <QTimer>
+
+UserPwdController::UserPwdController(QString account, QObject *parent)
+    : Controller(parent), acct(std::move(account)), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &UserPwdController::tick);
+}
+
+void UserPwdController::onReady()
+{
+    _checkAccount();
+}
+
+void UserPwdController::onClose()
+{
+    stopCountdown();
+}
+
+QCoro::Task<> UserPwdController::_checkAccount()
+{
+    QPointer<UserPwdController> self(this);
+    quser::AcctReq req;
+    req.set_acct(pbstr(acct));
+    auto reply = co_await QelUser::to().hasAcct(req);
+    if (!self)
+        co_return;
+    if (!reply.ok()) {
+        Loading::toast(serverText());
+        co_return;
+    }
+    if (reply->code() == 0) {
+        uid = reply->id();
+    } else if (reply->code() == 4) {
+        Loading::toast(trText(QStringLiteral("acct_no_regist")));
+        Navigation::to().back();
+    } else {
+        Loading::error(trText(QStringLiteral("err_database")));
+    }
+}
+
+QCoro::Task<> UserPwdController::onSend()
+{
+    QPointer<UserPwdController> self(this);
+    if (!canSend())
+        co_return;
+    pinCode.clear();
+    update({QStringLiteral("my_passwd")});
+    Loading::show();
+    quser::AuthCodeReq req;
+    req.set_acct(pbstr(acct));
+    auto reply = co_await QelUser::to().authCode(req);
+    if (!self) {
+        co_await Loading::dismiss();
+        co_return;
+    }
+    if (reply.ok() && reply->code() == 0) {
+        Loading::success();
+        code = qstr(reply->data());
+        countdown = kCountdownSeconds;
+        m_timer->start();
+        update({QStringLiteral("my_passwd")});
+    } else {
+        Loading::toast(serverText());
+    }
+    co_await Loading::dismiss();
+}
+
+void UserPwdController::tick()
+{
+    if (countdown > 0)
+        --countdown;
+    if (countdown <= 0)
+        stopCountdown();
+    update({QStringLiteral("my_passwd")});
+}
+
+void UserPwdController::stopCountdown()
+{
+    m_timer->stop();
+}
+
+void UserPwdController::setTickInterval(int ms)
+{
+    m_timer->setInterval(ms);
+}
+
+bool UserPwdController::countdownRunning() const
+{
+    return m_timer->isActive();
+}
+
+QString UserPwdController::sendLabel() const
+{
+    if (countdown < 1)
+        return trText(QStringLiteral("pin_code_send"));
+    return QString::number(countdown) + QLatin1Char('s');
+}
+
+void UserPwdController::onNext()
+{
+    verified = !code.isEmpty() && code == pinCode;
+    countdown = 0;
+    stopCountdown();
+    update({QStringLiteral("my_passwd")});
+}
+
+void UserPwdController::onPrev()
+{
+    verified = false;
+    countdown = 0;
+    stopCountdown();
+    code.clear();
+    update({QStringLiteral("my_passwd")});
+}
+
+QCoro::Task<> UserPwdController::onSave()
+{
+    QPointer<UserPwdController> self(this);
+    const QString first = passwd.trimmed();
+    const QString second = passwd2.trimmed();
+    if (first.isEmpty() || first != second) {
+        Loading::toast(trText(QStringLiteral("user_pwd_different")));
+        co_return;
+    }
+    if (first.size() < kMinPassword) {
+        // "Must > 5" in English and "不少于 6 位" in Chinese both say: at least six.
+        const QString min =
+            QString::number(Translation::language() == QLatin1String("en") ? kMinPassword - 1 : kMinPassword);
+        Loading::toast(trText(QStringLiteral("validator_password"), {{QStringLiteral("min"), min}}));
+        co_return;
+    }
+    Loading::show();
+    quser::SetPasswdReq req;
+    req.set_id(uid);
+    req.set_passwd(pbstr(qelMd5(first)));
+    auto reply = co_await QelUser::to().setPasswd(req);
+    if (!reply.ok()) {
+        Loading::error(thrownText(QStringLiteral("botton_save_fail"), reply.error()));
+    } else if (reply->code() == 0) {
+        Loading::toast(trText(QStringLiteral("user_pwd_ok")));
+        if (self)
+            Navigation::to().back();
+    } else {
+        Loading::toast(serverText());
+    }
+    co_await Loading::dismiss();
+}
