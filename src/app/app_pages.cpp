@@ -1,7 +1,9 @@
 #include "app/app_pages.h"
 
 #include "app/window_util.h"
+#include "controls/avatar_edit_widget.h"
 #include "pages/page_widget.h"
+#include "utils/crop.h"
 
 namespace {
 
@@ -20,9 +22,10 @@ public:
 PageFactory appPages()
 {
     return [](const QString &route, const QVariantMap &args) -> QWidget * {
-        Q_UNUSED(args)
         if (route == QLatin1String("/"))
             return new MainPlaceholderPage;
+        if (route == Crop::kRoute)
+            return new AvatarEditWidget(args);
         return nullptr;
     };
 }

@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "app/app_window.h"
 #include "app/router.h"
+#include "app/widget_file_dialogs.h"
 #include "app/window_util.h"
 #include "i18n/translation.h"
 #include "services/config.h"
@@ -12,10 +13,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-MyApp::MyApp(QObject *parent) : QObject(parent), m_router(new Router(this)) {}
+MyApp::MyApp(QObject *parent)
+    : QObject(parent), m_router(new Router(this)), m_fileDialogs(std::make_unique<WidgetFileDialogs>())
+{
+}
 
 MyApp::~MyApp()
 {
+    if (FileDialogs::current() == m_fileDialogs.get())
+        FileDialogs::setCurrent(nullptr);
     delete m_window;
 }
 
@@ -46,6 +52,7 @@ void MyApp::start()
     WindowUtil::setMainWindow(m_window);
     m_router->registerNavigator(screens);
     Navigation::setCurrent(m_router);
+    FileDialogs::setCurrent(m_fileDialogs.get());
 
     screens->replaceAll(QStringLiteral("/"), {});
     if (!m_window->isVisible())

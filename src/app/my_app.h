@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 class AppWindow;
 class Router;
+class WidgetFileDialogs;
 
 // The application root: theme, texts, the window with its overlay, and the first route.
 class MyApp final : public QObject {
@@ -24,5 +27,6 @@ private:
     void installFrameworkTranslations(const QString &language);
 
     Router *m_router;
+    std::unique_ptr<WidgetFileDialogs> m_fileDialogs;
     AppWindow *m_window = nullptr;
 };

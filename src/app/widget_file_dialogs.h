@@ -1,0 +1,27 @@
+#pragma once
+
+#include "services/file_dialogs.h"
+
+#include <QString>
+
+class QFileDialog;
+
+// The file dialogs as window-modal Qt dialogs over the console's window, opened with open() and
+// awaited through their signals, so the interface keeps running. Each kind remembers the folder
+// it was last left in.
+class WidgetFileDialogs final : public FileDialogs {
+public:
+    QCoro::Task<QString> pickPicture() override;
+    QCoro::Task<QString> saveFile(QString suggestedName, QString filter = {}) override;
+    QCoro::Task<QString> chooseFolder() override;
+
+    // "图片 (*.jpg *.jpeg *.png ...)" for the picture formats this build can read.
+    static QString pictureFilter();
+
+private:
+    QCoro::Task<QString> run(QFileDialog *dialog, QString *lastFolder);
+
+    QString m_pictureFolder;
+    QString m_saveFolder;
+    QString m_folderFolder;
+};

@@ -1,0 +1,295 @@
+#include "controls/logos_edit_widget.h"
+
+#include "app/app_theme.h"
+#include "controls/avatar_widget.h"
+#include "controls/icon_widget.h"
+#include "controls/image_widget.h"
+#include "utils/crop.h"
+#include "utils/file_util.h"
+#include "utils/image_load.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowGap = 10; // between tiles in a row
+constexpr int kRunGap = 20; // between rows
+constexpr int kCloseSize = 18;
+
+// A tile showing one picture whole: its picked bytes, or its public link.
+class PictureTile final : public QWidget {
+public:
+    PictureTile(const LogoInfo &logo, int side, QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(side, side);
+        setCursor(Qt::PointingHandCursor);
+        if (logo.isPicked() && !logo._rawBytes.isEmpty()) {
+            m_load = ImageLoad::bytes(logo._rawBytes, QSize(side, side) * 2, this);
+        } else {
+            m_load = ImageLoad::network(logo.url(), false, QSize(side, side) * 2, this);
+        }
+        connect(m_load, &ImageLoad::loaded, this, [this](const QImage &image) {
+            m_image = image;
+            m_state = 1;
+            update();
+        });
+        connect(m_load, &ImageLoad::failed, this, [this] {
+            m_state = 2;
+            update();
+        });
+        m_load->start();
+    }
+
+    std::function<void()> onTap;
+    int state() const { return m_state; } // 0 loading, 1 shown, 2 failed
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        if (m_state == 1) {
+            paintImage(p, rect(), m_image, ImageFit::contain);
+            return;
+        }
+        const QString icon = m_state == 2 ? QStringLiteral("broken_image") : QStringLiteral("image");
+        const QPixmap pm =
+            IconWidget::render(IconWidgetType::icon, icon, 28, AppColors::outline(), devicePixelRatioF());
+        p.drawPixmap(QPointF(width() / 2.0 - 14, height() / 2.0 - 14), pm);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
+            onTap();
+    }
+
+private:
+    ImageLoad *m_load = nullptr;
+    QImage m_image;
+    int m_state = 0;
+};
+
+// The add tile: a grey plus above "上传图片" on light grey with a thin grey border.
+class AddTile final : public QWidget {
+public:
+    AddTile(int side, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("addImgButton"));
+        setFixedSize(side, side);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("上传图片"));
+    }
+    std::function<void()> onTap;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 1));
+        p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        p.drawRoundedRect(box, 4, 4);
+        const QColor grey(0x9E, 0x9E, 0x9E);
+        const QPixmap plus =
+            IconWidget::render(IconWidgetType::icon, QStringLiteral("add"), 38, grey, devicePixelRatioF());
+        const double top = height() / 2.0 - 30;
+        p.drawPixmap(QPointF(width() / 2.0 - 19, top), plus);
+        p.setPen(grey);
+        p.setFont(AppTextStyles::font(13));
+        p.drawText(QRectF(0, top + 42, width(), 20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("上传图片"));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
+            onTap();
+    }
+};
+
+} // namespace
+
+LogosEditWidget::LogosEditWidget(LogosInfo *logos, QObject *owner, int tileSize, QWidget *parent)
+    : QWidget(parent), m_logos(logos), m_owner(owner), m_tile(tileSize)
+{
+    setObjectName(QStringLiteral("logosEditWidget"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    refresh();
+}
+
+int LogosEditWidget::tileCount() const
+{
+    const LogosInfo *l = list();
+    return l ? l->size() : 0;
+}
+
+bool LogosEditWidget::hasAddTile() const
+{
+    return findChild<QWidget *>(QStringLiteral("addImgButton")) != nullptr;
+}
+
+void LogosEditWidget::refresh()
+{
+    for (QWidget *tile : std::as_const(m_tiles)) {
+        tile->hide();
+        tile->deleteLater();
+    }
+    m_tiles.clear();
+    const LogosInfo *l = list();
+    const int n = l ? l->size() : 0;
+    for (int i = 0; i < n; ++i)
+        m_tiles.append(makePictureTile(i));
+    if (l && n < kMaxPictures)
+        m_tiles.append(makeAddTile());
+    for (QWidget *tile : std::as_const(m_tiles))
+        tile->show();
+    placeTiles();
+    updateGeometry();
+}
+
+QWidget *LogosEditWidget::makePictureTile(int index)
+{
+    auto *holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("logoTile%1").arg(index));
+    holder->setFixedSize(m_tile, m_tile);
+    auto *picture = new PictureTile(list()->logos[index], m_tile, holder);
+    picture->setObjectName(QStringLiteral("logoPicture%1").arg(index));
+    picture->onTap = [this, index] { onChgTap(index); };
+
+    auto *close = new QToolButton(holder);
+    close->setObjectName(QStringLiteral("logoDelete%1").arg(index));
+    close->setFixedSize(kCloseSize, kCloseSize);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(QIcon(IconWidget::render(IconWidgetType::icon, QStringLiteral("close"), 14, QColor(0xE5, 0x39, 0x35),
+                                            devicePixelRatioF())));
+    close->setIconSize(QSize(14, 14));
+    close->setStyleSheet(QStringLiteral("QToolButton { background: #FFF9C4; border: none; border-radius: 4px; }"
+                                        "QToolButton:hover { background: #FFF176; }"));
+    close->move(m_tile - kCloseSize, 0);
+    close->raise();
+    connect(close, &QToolButton::clicked, this, [this, index] { onDelTap(index); });
+    return holder;
+}
+
+QWidget *LogosEditWidget::makeAddTile()
+{
+    auto *add = new AddTile(m_tile, this);
+    add->onTap = [this] { onAddTap(); };
+    return add;
+}
+
+void LogosEditWidget::placeTiles()
+{
+    const int available = std::max(m_tile, width());
+    int x = 0;
+    int y = 0;
+    for (QWidget *tile : std::as_const(m_tiles)) {
+        if (x > 0 && x + m_tile > available) {
+            x = 0;
+            y += m_tile + kRunGap;
+        }
+        tile->move(x, y);
+        x += m_tile + kRowGap;
+    }
+}
+
+int LogosEditWidget::heightForWidth(int width) const
+{
+    const int count = std::max<int>(1, int(m_tiles.size()));
+    const int perRow = std::max(1, (std::max(width, m_tile) + kRowGap) / (m_tile + kRowGap));
+    const int rows = (count + perRow - 1) / perRow;
+    return rows * m_tile + (rows - 1) * kRunGap;
+}
+
+QSize LogosEditWidget::sizeHint() const
+{
+    const int count = std::max<int>(1, int(m_tiles.size()));
+    const int w = count * m_tile + (count - 1) * kRowGap;
+    return QSize(w, m_tile);
+}
+
+void LogosEditWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeTiles();
+}
+
+void LogosEditWidget::notifyChanged()
+{
+    refresh();
+    if (LogosInfo *l = list(); l && m_onChanged)
+        m_onChanged(*l);
+    emit changed();
+}
+
+QCoro::Task<> LogosEditWidget::onAddTap()
+{
+    if (m_busy || !list() || list()->size() >= kMaxPictures)
+        co_return;
+    m_busy = true;
+    QPointer<LogosEditWidget> self(this);
+    LogoInfo logo(list()->oss, 0, false, QString());
+    const bool picked = co_await logo.changeFile();
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (!picked || !list() || list()->size() >= kMaxPictures)
+        co_return;
+    list()->logos.append(logo);
+    refresh();
+    m_busy = true;
+    const QByteArray bytes = logo._rawBytes;
+    const std::optional<QByteArray> cropped = co_await Crop::edit(bytes, 1.0);
+    if (!self)
+        co_return;
+    m_busy = false;
+    // The picture is found again by its bytes: the list may have changed meanwhile.
+    if (LogosInfo *l = list(); l && cropped) {
+        for (LogoInfo &item : l->logos)
+            if (item.isPicked() && item._rawBytes == bytes) {
+                item._rawBytes = *cropped;
+                break;
+            }
+    }
+    notifyChanged();
+}
+
+QCoro::Task<> LogosEditWidget::onChgTap(int index)
+{
+    if (m_busy || !list() || index < 0 || index >= list()->size())
+        co_return;
+    m_busy = true;
+    QPointer<LogosEditWidget> self(this);
+    const bool picked = co_await list()->logos[index].changeFile();
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (!picked || !list() || index >= list()->size())
+        co_return;
+    refresh();
+    m_busy = true;
+    const bool cropped = co_await list()->logos[index].openCropper(1.0);
+    Q_UNUSED(cropped)
+    if (!self)
+        co_return;
+    m_busy = false;
+    notifyChanged();
+}
+
+void LogosEditWidget::onDelTap(int index)
+{
+    LogosInfo *l = list();
+    if (m_busy || !l || index < 0 || index >= l->size())
+        return;
+    const LogoInfo &logo = l->logos[index];
+    if (!logo.isPicked())
+        FileUtil::rmMio(logo.bucket(), logo.file());
+    l->logos.removeAt(index);
+    notifyChanged();
+}

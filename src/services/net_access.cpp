@@ -1,0 +1,110 @@
+#include "services/net_access.h"
+
+#include "services/app_settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QStandardPaths>
+
+namespace {
+
+struct NetState {
+    QPointer<QNetworkAccessManager> manager;
+    QPointer<QNetworkDiskCache> cache;
+    QString cacheDir;
+    QString trustedCaFile; // the ca_file the configuration below was built from
+    QSslConfiguration ssl;
+    bool sslReady = false;
+};
+
+NetState &state()
+{
+    static NetState s;
+    return s;
+}
+
+constexpr qint64 kPictureCacheBytes = 200LL * 1024 * 1024;
+
+} // namespace
+
+QNetworkAccessManager &NetAccess::manager()
+{
+    auto &s = state();
+    if (!s.manager) {
+        s.manager = new QNetworkAccessManager(QCoreApplication::instance());
+        s.manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Its worker thread closes TLS connections as it ends, which needs the application.
+        qAddPostRoutine([] { delete state().manager.data(); });
+    }
+    return *s.manager;
+}
+
+QSslConfiguration NetAccess::sslConfiguration()
+{
+    auto &s = state();
+    const QString caFile = AppSettings::current().caFile;
+    if (!s.sslReady || s.trustedCaFile != caFile) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        if (!caFile.isEmpty()) {
+            QFile f(caFile);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QList<QSslCertificate> extra = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
+                if (!extra.isEmpty())
+                    ssl.addCaCertificates(extra);
+            }
+        }
+        s.ssl = ssl;
+        s.trustedCaFile = caFile;
+        s.sslReady = true;
+    }
+    return s.ssl;
+}
+
+QNetworkRequest NetAccess::request(const QUrl &url, int stallMs)
+{
+    QNetworkRequest req(url);
+    if (url.scheme() == QLatin1String("https"))
+        req.setSslConfiguration(sslConfiguration());
+    req.setTransferTimeout(stallMs);
+    // Pictures are cached by the picture loader, not by the transport.
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return req;
+}
+
+bool NetAccess::isWebUrl(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+QNetworkDiskCache *NetAccess::pictureCache()
+{
+    auto &s = state();
+    if (!s.cache) {
+        s.cache = new QNetworkDiskCache(QCoreApplication::instance());
+        s.cache->setCacheDirectory(cacheDirectory());
+        s.cache->setMaximumCacheSize(kPictureCacheBytes);
+    }
+    return s.cache;
+}
+
+void NetAccess::setCacheDirectory(const QString &dir)
+{
+    auto &s = state();
+    s.cacheDir = dir;
+    if (s.cache)
+        s.cache->setCacheDirectory(dir);
+}
+
+QString NetAccess::cacheDirectory()
+{
+    auto &s = state();
+    if (s.cacheDir.isEmpty())
+        s.cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures");
+    return s.cacheDir;
+}

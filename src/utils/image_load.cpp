@@ -1,0 +1,219 @@
+#include "utils/image_load.h"
+
+#include "services/net_access.h"
+#include "utils/image_decode.h"
+
+#include <QCache>
+#include <QDateTime>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QNetworkCacheMetaData>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+struct Decoded {
+    QImage image;
+    bool fullSize = false; // not decoded down
+    QString error;
+};
+
+struct CachedPicture {
+    QImage image;
+    bool fullSize = false;
+};
+
+// Decoded web pictures that asked for caching, by address; cost in kilobytes.
+QCache<QString, CachedPicture> &memory()
+{
+    static QCache<QString, CachedPicture> cache(64 * 1024);
+    return cache;
+}
+
+} // namespace
+
+ImageLoad::ImageLoad(Kind kind, QString source, bool cached, QSize bound, QObject *parent)
+    : QObject(parent), m_kind(kind), m_source(std::move(source)), m_cached(cached), m_bound(bound)
+{
+}
+
+ImageLoad *ImageLoad::network(const QString &url, bool cached, QSize bound, QObject *parent)
+{
+    return new ImageLoad(Kind::network, url, cached, bound, parent);
+}
+
+ImageLoad *ImageLoad::file(const QString &path, QSize bound, QObject *parent)
+{
+    return new ImageLoad(Kind::file, path, false, bound, parent);
+}
+
+ImageLoad *ImageLoad::asset(const QString &path, QSize bound, QObject *parent)
+{
+    QString resource = path;
+    if (!resource.startsWith(QLatin1Char(':')))
+        resource = QStringLiteral(":/") + path;
+    return new ImageLoad(Kind::asset, resource, false, bound, parent);
+}
+
+ImageLoad *ImageLoad::bytes(const QByteArray &data, QSize bound, QObject *parent)
+{
+    auto *job = new ImageLoad(Kind::bytes, QString(), false, bound, parent);
+    job->m_data = data;
+    return job;
+}
+
+QImage ImageLoad::memoryCached(const QString &url, QSize bound)
+{
+    const CachedPicture *hit = memory().object(url);
+    if (!hit)
+        return {};
+    const bool needsFull = !bound.isValid() || bound.isEmpty();
+    const bool coversBound = !needsFull && hit->image.width() >= bound.width() && hit->image.height() >= bound.height();
+    if (!hit->fullSize && !coversBound)
+        return {};
+    return hit->image;
+}
+
+void ImageLoad::forget(const QString &url)
+{
+    memory().remove(url);
+    if (QNetworkDiskCache *disk = NetAccess::pictureCache())
+        disk->remove(QUrl(url));
+}
+
+void ImageLoad::clearMemoryCache()
+{
+    memory().clear();
+}
+
+void ImageLoad::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    switch (m_kind) {
+    case Kind::bytes:
+        decodeLater(m_data, false);
+        m_data.clear();
+        return;
+    case Kind::asset:
+    case Kind::file: {
+        QFile f(m_source);
+        if (!f.open(QIODevice::ReadOnly)) {
+            // Reported from the event loop like every other outcome.
+            QTimer::singleShot(0, this, [this, why = f.errorString()] { finishFailed(why); });
+            return;
+        }
+        decodeLater(f.readAll(), false);
+        return;
+    }
+    case Kind::network:
+        break;
+    }
+
+    const QUrl url(m_source);
+    if (!NetAccess::isWebUrl(url)) {
+        QTimer::singleShot(0, this, [this] { finishFailed(QStringLiteral("not a web address")); });
+        return;
+    }
+    if (m_cached) {
+        const QImage hit = memoryCached(m_source, m_bound);
+        if (!hit.isNull()) {
+            QTimer::singleShot(0, this, [this, hit] { finishLoaded(hit, false, false); });
+            return;
+        }
+        QNetworkDiskCache *disk = NetAccess::pictureCache();
+        const QNetworkCacheMetaData meta = disk->metaData(url);
+        if (meta.isValid() && meta.expirationDate() > QDateTime::currentDateTimeUtc()) {
+            std::unique_ptr<QIODevice> stored(disk->data(url));
+            if (stored) {
+                decodeLater(stored->readAll(), true);
+                return;
+            }
+        }
+    }
+    QNetworkReply *reply = NetAccess::manager().get(NetAccess::request(url, 30000));
+    m_reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, &ImageLoad::progress);
+    connect(reply, &QNetworkReply::finished, this, &ImageLoad::onReplyFinished);
+}
+
+ImageLoad::~ImageLoad()
+{
+    // The transfer goes with the job.
+    if (QNetworkReply *reply = m_reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void ImageLoad::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    m_reply.clear();
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        finishFailed(reply->errorString());
+        return;
+    }
+    const QByteArray data = reply->readAll();
+    if (m_cached && !data.isEmpty()) {
+        QNetworkDiskCache *disk = NetAccess::pictureCache();
+        QNetworkCacheMetaData meta;
+        meta.setUrl(reply->url());
+        meta.setSaveToDisk(true);
+        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(kCacheDays));
+        meta.setLastModified(QDateTime::currentDateTimeUtc());
+        if (QIODevice *out = disk->prepare(meta)) {
+            out->write(data);
+            disk->insert(out);
+        }
+    }
+    decodeLater(data, m_cached);
+}
+
+void ImageLoad::decodeLater(QByteArray data, bool storeInMemory)
+{
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, storeInMemory] {
+        const Decoded d = watcher->result();
+        watcher->deleteLater();
+        if (d.image.isNull())
+            finishFailed(d.error.isEmpty() ? QStringLiteral("not a picture") : d.error);
+        else
+            finishLoaded(d.image, storeInMemory, d.fullSize);
+    });
+    const QSize bound = m_bound;
+    watcher->setFuture(QtConcurrent::run([data = std::move(data), bound] {
+        Decoded d;
+        d.image = ImageDecode::decode(data, bound, &d.error);
+        d.fullSize = !d.image.isNull() && d.image.size() == ImageDecode::header(data).uprightSize();
+        return d;
+    }));
+}
+
+void ImageLoad::finishLoaded(const QImage &image, bool storeInMemory, bool fullSize)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (storeInMemory)
+        memory().insert(m_source, new CachedPicture{image, fullSize},
+                        int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+    emit loaded(image);
+}
+
+void ImageLoad::finishFailed(const QString &reason)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit failed(reason);
+}

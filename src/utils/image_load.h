@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+class QNetworkReply;
+
+// Loads one picture from a web address, a local file, a packaged resource or bytes in memory, and
+// decodes it off the interface thread. Connect to the signals, then start(); exactly one of
+// loaded() or failed() follows, unless the job is destroyed first (destroying it stops the
+// transfer). Jobs are owned by the widget that shows the picture.
+//
+// Web pictures that ask for caching are kept in memory and in the shared disk cache for a week;
+// an upload or removal through FileUtil drops the entries of that address at once.
+class ImageLoad final : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { network, file, asset, bytes };
+
+    // bound: the size the picture will be shown at (device pixels); larger pictures are decoded
+    // down to just cover it. Invalid: full size.
+    static ImageLoad *network(const QString &url, bool cached, QSize bound, QObject *parent);
+    static ImageLoad *file(const QString &path, QSize bound, QObject *parent);
+    static ImageLoad *asset(const QString &path, QSize bound, QObject *parent);
+    static ImageLoad *bytes(const QByteArray &data, QSize bound, QObject *parent);
+
+    void start();
+    bool isFinished() const { return m_finished; }
+    Kind kind() const { return m_kind; }
+    QString source() const { return m_source; }
+
+    // A decoded picture of url kept in memory that covers bound, or a null image.
+    static QImage memoryCached(const QString &url, QSize bound = {});
+    // Forgets url in the memory and disk caches (after it was overwritten or removed).
+    static void forget(const QString &url);
+    // Empties the memory cache (tests).
+    static void clearMemoryCache();
+
+    static constexpr int kCacheDays = 7;
+
+    ~ImageLoad() override;
+
+signals:
+    void progress(qint64 received, qint64 total);
+    void loaded(const QImage &image);
+    void failed(const QString &reason);
+
+private:
+    ImageLoad(Kind kind, QString source, bool cached, QSize bound, QObject *parent);
+    void decodeLater(QByteArray data, bool storeInMemory);
+    void finishLoaded(const QImage &image, bool storeInMemory, bool fullSize);
+    void finishFailed(const QString &reason);
+    void onReplyFinished();
+
+    Kind m_kind;
+    QString m_source;
+    QByteArray m_data;
+    bool m_cached = false;
+    QSize m_bound;
+    bool m_started = false;
+    bool m_finished = false;
+    QPointer<QNetworkReply> m_reply;
+};
