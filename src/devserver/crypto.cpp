@@ -236,6 +236,7 @@ std::string issueToken(std::string_view secret, const TokenClaims &claims)
     payload["uid"] = claims.uid;
     payload["iat"] = claims.iat;
     payload["exp"] = claims.exp;
+    payload["gen"] = claims.gen;
     const std::string signingInput = header + "." + base64UrlEncode(payload.dump());
     return signingInput + "." + base64UrlEncode(hmacSha256(secret, signingInput));
 }
@@ -268,7 +269,7 @@ std::optional<TokenClaims> readToken(std::string_view secret, std::string_view t
     const auto exp = number("exp");
     if (!uid || !exp || *uid <= 0)
         return std::nullopt;
-    return TokenClaims{*uid, number("iat").value_or(0), *exp};
+    return TokenClaims{*uid, number("iat").value_or(0), *exp, number("gen").value_or(0)};
 }
 
 } // namespace devserver::crypto

@@ -30,11 +30,13 @@ bool isMd5Form(std::string_view text);
 std::string hashPassword(std::string_view md5Form, int iterations = 100000);
 bool verifyPassword(std::string_view md5Form, std::string_view stored);
 
-// Session tokens: HS256 JSON Web Tokens with the numeric claims "uid", "iat" and "exp".
+// Session tokens: HS256 JSON Web Tokens with the numeric claims "uid", "iat", "exp" and "gen" (the
+// account's session generation: a password change starts a new one and ends earlier sessions).
 struct TokenClaims {
     int64_t uid = 0;
     int64_t iat = 0;
     int64_t exp = 0;
+    int64_t gen = 0;
 };
 std::string issueToken(std::string_view secret, const TokenClaims &claims);
 // The claims when the token is well formed and its signature verifies; expiry is the caller's matter.

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <pthread.h>
 
 using namespace devserver;
@@ -51,8 +52,18 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // Pictures and documents are drawn without any display.
+    // Pictures and documents are drawn without any display. Qt wants a private runtime folder; when
+    // the session has none, one in the data folder will do.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path runtime = std::filesystem::absolute(options->dataDir) / ".runtime";
+        std::error_code ec;
+        std::filesystem::create_directories(runtime, ec);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     ec);
+        if (!ec)
+            qputenv("XDG_RUNTIME_DIR", runtime.c_str());
+    }
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
 
@@ -91,6 +102,9 @@ int main(int argc, char **argv)
             Log::line("seeding demo data");
             if (!seedDemo(backend, *dir, &error))
                 return fail("demo seed failed: " + error + " (remove " + dir->root.string() + " and start again)");
+            // An account named on the command line stays the super-administrator.
+            if (!options->superAdmin.empty())
+                saveSuperAdmin(*dir, options->superAdmin);
             backend.config.superAdmin = dir->superAdmin;
         }
 

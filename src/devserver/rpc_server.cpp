@@ -96,9 +96,9 @@ std::optional<Caller> callerForToken(Backend &backend, const std::string &token,
     if (!userIdText.empty() && userIdText != std::to_string(claims->uid))
         return std::nullopt;
     auto db = backend.db.lock();
-    auto st = db.prepare("SELECT acct, nick, stat, passwd_at FROM users WHERE id=?1");
+    auto st = db.prepare("SELECT acct, nick, stat, session_gen FROM users WHERE id=?1");
     st.args(claims->uid);
-    if (!st.step() || st.i64(2) == -1 || claims->iat < st.i64(3))
+    if (!st.step() || st.i64(2) == -1 || claims->gen != st.i64(3))
         return std::nullopt;
     return Caller{claims->uid, st.text(0), st.text(1)};
 }

@@ -109,9 +109,9 @@ private:
 bool isValidSignature(const std::string &signingKey, const std::string &appCode, const std::string &timestamp,
                       const std::string &nonce, const std::string &signature);
 
-// The signed-in user for a token: well formed, signed with the token secret, not expired, issued
-// after the last password change, for an account that exists and is not banned, and matching the
-// user id that came with it (when one came).
+// The signed-in user for a token: well formed, signed with the token secret, not expired, of the
+// account's current session generation (no password change since), for an account that exists and
+// is not banned, and matching the user id that came with it (when one came).
 std::optional<Caller> callerForToken(Backend &backend, const std::string &token, const std::string &userIdText,
                                      int64_t now);
 

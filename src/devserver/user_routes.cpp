@@ -62,14 +62,16 @@ LoginResp login(const LoginReq &req, Call &call)
     int64_t uid = 0;
     std::string stored = call.be.decoyHash;
     int64_t state = 0;
+    int64_t generation = 0;
     {
         auto db = call.be.db.lock();
-        auto st = db.prepare("SELECT id, passwd, stat FROM users WHERE acct=?1");
+        auto st = db.prepare("SELECT id, passwd, stat, session_gen FROM users WHERE acct=?1");
         st.args(acct);
         if (st.step() && !st.text(1).empty()) {
             uid = st.i64(0);
             stored = st.text(1);
             state = st.i64(2);
+            generation = st.i64(3);
         }
     }
     // The slow hash runs outside the database lock, and runs for unknown accounts too.
@@ -85,7 +87,8 @@ LoginResp login(const LoginReq &req, Call &call)
         if (!loadProfile(db, uid, *r.mutable_data()))
             return reply<LoginResp>(code::wrongLogin, "帐号或密码错误");
     }
-    r.set_token(crypto::issueToken(call.be.config.tokenSecret, {uid, call.now, call.now + call.be.config.tokenTtl}));
+    r.set_token(crypto::issueToken(call.be.config.tokenSecret,
+                                   {uid, call.now, call.now + call.be.config.tokenTtl, generation}));
     return r;
 }
 
@@ -193,7 +196,8 @@ BaseResp setPasswd(const SetPasswdReq &req, Call &call)
     if (codeId && db.run("UPDATE auth_codes SET used=1 WHERE id=?1 AND used=0", codeId) != 1)
         return reply<BaseResp>(code::denied, "验证码已使用");
     db.run("UPDATE auth_codes SET used=1 WHERE uid=?1", req.id());
-    db.run("UPDATE users SET passwd=?1, passwd_at=?2 WHERE id=?3", hash, call.now, req.id());
+    // Earlier sessions end with the old password.
+    db.run("UPDATE users SET passwd=?1, passwd_at=?2, session_gen=session_gen+1 WHERE id=?3", hash, call.now, req.id());
     tx.commit();
     return okReply<BaseResp>();
 }

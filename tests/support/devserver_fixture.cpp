@@ -11,10 +11,10 @@
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QThread>
 #include <QUrl>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -73,6 +73,8 @@ bool DevServer::launch(const QStringList &args, int timeoutMs)
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(binary());
     m_process->setProcessEnvironment(m_env);
+    // A test that dies does not leave its server behind.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->setArguments(args);
     m_process->setStandardOutputFile(logFile, QIODevice::Append);
     m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("stderr.log")), QIODevice::Append);
@@ -90,13 +92,13 @@ bool DevServer::launch(const QStringList &args, int timeoutMs)
             m_webPort = match.captured(2).toInt();
             return true;
         }
-        if (m_process->state() == QProcess::NotRunning) {
+        // Waiting for the end also notices it (no event loop runs here).
+        if (m_process->waitForFinished(25) || m_process->state() == QProcess::NotRunning) {
             m_error = QStringLiteral("qel-devserver ended (exit code %1): %2")
                           .arg(m_process->exitCode())
                           .arg(readText(m_dir.filePath(QStringLiteral("stderr.log"))).right(2000));
             return false;
         }
-        QThread::msleep(25);
     }
     m_error = QStringLiteral("qel-devserver did not become ready within %1 ms").arg(timeoutMs);
     return false;
