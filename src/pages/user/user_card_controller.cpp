@@ -1,0 +1,62 @@
+#include "pages/user/user_card_controller.h"
+
+#include "api/fail_text.h"
+#include "api/qel_user.h"
+#include "services/loading.h"
+#include "services/navigation.h"
+
+#include <QPointer>
+
+UserCardController::UserCardController(const QVariantMap &args, int navigatorId, QObject *parent)
+    : Controller(parent), id(idFromArgs(args)), m_navigatorId(navigatorId)
+{
+}
+
+qint64 UserCardController::idFromArgs(const QVariantMap &args)
+{
+    bool ok = false;
+    const qint64 value = args.value(QStringLiteral("id")).toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+void UserCardController::onReady()
+{
+    getCard();
+}
+
+QCoro::Task<> UserCardController::getCard()
+{
+    QPointer<UserCardController> self(this);
+    Loading::show();
+    quser::IDReq req;
+    req.set_id(id);
+    auto reply = co_await QelCard::to().getCard(req);
+    if (!self)
+        co_return;
+    if (!reply.ok()) {
+        Loading::error(thrownText(QStringLiteral("err_server"), reply.error()));
+        co_return;
+    }
+    if (reply->code() != 0) {
+        Loading::error(serverFailText(*reply));
+        co_return;
+    }
+    card = reply->data();
+    loaded = true;
+    auto decoded = AwesModel::decode(card.body());
+    if (!decoded) {
+        // The card itself is shown; only its questions cannot be.
+        lib = AwesModel();
+        Loading::error(serverText() + QStringLiteral(":") + decoded.error());
+        update();
+        co_return;
+    }
+    lib = std::move(decoded).value();
+    Loading::success();
+    update();
+}
+
+void UserCardController::onBack()
+{
+    Navigation::to().back({}, m_navigatorId);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pages/page_widget.h"
+#include "pages/user/user_card_controller.h"
+
+class QVBoxLayout;
+
+// The health-card page ("/card" in the users and applications navigators): the card's kind, author
+// and time, then each answered question.
+//
+// Made from the route arguments ({"id": card id}, see UserCardController) and the id of the
+// navigator that shows it (its back arrow closes the page there; none below 0).
+class UserCardPage final : public PageWidget {
+    Q_OBJECT
+public:
+    explicit UserCardPage(const QVariantMap &args, int navigatorId = -1, QWidget *parent = nullptr);
+
+    UserCardController *cardController() const { return m_controller; }
+
+protected:
+    void redraw(const QStringList &ids) override;
+
+private:
+    UserCardController *m_controller;
+    QVBoxLayout *m_body;
+};
