@@ -57,7 +57,8 @@ struct Host {
     {
         window.resize(420, window.sizeHint().height());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 };
 
@@ -443,10 +444,12 @@ private slots:
         TextFormOptions pwd;
         pwd.validator = Validator::valRequired(20);
         pwd.obscureText = true;
+        pwd.autofocus = true; // the second field, which the window would not focus by itself
         Host host;
         auto *a = host.add(new TextFormWidget("手机号/邮箱", acct));
         auto *p = host.add(new TextFormWidget("输入密码", pwd));
         host.show();
+        QTRY_VERIFY(p->field()->editorHasFocus());
         QVERIFY(p->field()->lineEdit()->echoMode() == QLineEdit::Password);
         QVERIFY(p->isObscured());
 
