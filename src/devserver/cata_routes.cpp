@@ -344,9 +344,12 @@ BaseResp mioRemove(const MioReq &req, Call &call)
     return okReply<BaseResp>();
 }
 
+// Names by prefix, for the buckets of pictures in lists. Health-record and document pictures and the
+// archived documents are public by link only, so their names are never listed.
 GetPrefixResp getPrefix(const GetPrefixReq &req, Call &call)
 {
-    if (!ObjectStore::isPublicBucket(req.bucket()) || !ObjectStore::isValidPrefix(req.prefix()))
+    if (!ObjectStore::isUploadBucket(req.bucket()) || req.bucket() == "qelcard" ||
+        !ObjectStore::isValidPrefix(req.prefix()))
         return reply<GetPrefixResp>(code::badInput, "存储桶或前缀无效");
     auto r = okReply<GetPrefixResp>();
     for (auto &name : call.be.store.list(req.bucket(), req.prefix()))

@@ -34,6 +34,13 @@ QS q(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// Pictures of people's documents, signatures and health records are public by link like every
+// object, so their names are not guessable.
+std::string privateName(const char *kind)
+{
+    return std::string(kind) + "-" + crypto::toHex(crypto::randomBytes(8));
+}
+
 // ---------------------------------------------------------------- the fixed demo texts
 
 struct MerchantSeed {
@@ -459,8 +466,8 @@ void Seeder::seedUsers(Db::Lock &db)
                created);
         p.id = db.lastInsertId();
         if (cert > 0) {
-            ida = "id-" + std::to_string(p.id) + "-a.jpg";
-            idb = "id-" + std::to_string(p.id) + "-b.jpg";
+            ida = privateName("id") + "a.jpg";
+            idb = privateName("id") + "b.jpg";
             info["ida"] = ida;
             info["idb"] = idb;
             const QS name = q(p.name), number = q(p.idno);
@@ -595,13 +602,12 @@ void Seeder::seedPlacements(Db::Lock &db)
             db.run("INSERT INTO tags(tp, cid, oid, otp, hat, stat, create_at) VALUES(?1, ?2, ?3, 4, ?4, ?5, ?6)",
                    ad ? int64_t(2) : int64_t(0), cid, p.id, 1000 - rank[cid]++,
                    p.seed->stat == 1 ? int64_t(1) : int64_t(0), m_now - 20 * kDay);
+            // Every entry of a category's list shows a 3:1 picture, the advertisement or not.
             const int64_t id = db.lastInsertId();
-            if (ad) {
-                const QS title = QString::fromUtf8(p.seed->alias), sub = QString::fromUtf8(leaf);
-                const int seed = int(id) * 5;
-                picture("qeltag", std::to_string(id) + ".jpg",
-                        [title, sub, seed] { return pictures::poster(title, sub, seed, QSize(900, 300)); });
-            }
+            const QS title = QString::fromUtf8(p.seed->alias), sub = QString::fromUtf8(leaf);
+            const int seed = int(id) * 5;
+            picture("qeltag", std::to_string(id) + ".jpg",
+                    [title, sub, seed] { return pictures::poster(title, sub, seed, QSize(900, 300)); });
         }
     }
 }
@@ -635,7 +641,7 @@ Json Seeder::answerFor(const Json &qn, int64_t requId, int index)
     case 3: {
         if (pick(2) == 0)
             return "";
-        const std::string file = "due-" + std::to_string(requId) + "-" + std::to_string(index) + ".jpg";
+        const std::string file = privateName("due") + ".jpg";
         const QS caption = q(title);
         const int seed = int(requId) * 7 + index;
         picture("qelcard", file, [caption, seed] { return pictures::photo(caption, seed); });
@@ -793,7 +799,7 @@ void Seeder::seedApplications(Db::Lock &db)
                     log(next, merchantActor.first, merchantActor.second, "退单", "物品有破损, 已退回", p.shop);
                 } else if (next == stat::completed) {
                     if (pick(3) > 0) {
-                        const std::string sign = "sign-" + std::to_string(requId) + ".jpg";
+                        const std::string sign = privateName("sign") + ".jpg";
                         const QS signer = q(buyer.name);
                         const int seed = int(requId);
                         picture("qelcard", sign, [signer, seed] { return pictures::signature(signer, seed); });
@@ -875,7 +881,7 @@ void Seeder::seedCards(Db::Lock &db)
                                 {"opts", Json::array()}});
             body.push_back(Json{{"id", "5"}, {"tp", 2}, {"title", "备注"}, {"opts", Json::array()}}); // unanswered
             if (c == 0 && i % 4 == 0) {
-                const std::string file = "hc-" + std::to_string(cardId) + "-1.jpg";
+                const std::string file = privateName("hc") + ".jpg";
                 const QS caption = QStringLiteral("检查报告");
                 const int seed = int(cardId);
                 picture("qelcard", file, [caption, seed] { return pictures::photo(caption, seed); });

@@ -683,6 +683,13 @@ private slots:
         prefix.set_prefix("../");
         CALL(escape, QelMio::to().getPrefix(prefix));
         QCOMPARE(escape->code(), qint64(1));
+        // Document and health-record pictures and the archives are reachable by link only, never listed.
+        for (const char *bucket : {"qelcard", "file", "secrets"}) {
+            prefix.set_bucket(bucket);
+            prefix.set_prefix("");
+            CALL(hidden, QelMio::to().getPrefix(prefix));
+            QCOMPARE(hidden->code(), qint64(1));
+        }
     }
 
     void notFound_data()
