@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,14 @@ std::optional<DataDir> openDataDir(const Options &options, std::string *error)
     if (!makePrivateDir(dir.root, error) || !makePrivateDir(dir.root / "secrets", error) ||
         !makePrivateDir(dir.root / "tls", error) || !makePrivateDir(dir.objectsDir(), error))
         return std::nullopt;
+    // One server per data folder: the lock is held until the process ends.
+    const int lockFd = ::open((dir.root / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        *error = "the data folder " + dir.root.string() + " is in use by another qel-devserver";
+        if (lockFd >= 0)
+            ::close(lockFd);
+        return std::nullopt;
+    }
     dir.created = !fs::exists(dir.dbFile());
 
     const auto signing = secret(dir.root / "secrets" / "signing_key", 32, error);

@@ -173,11 +173,18 @@ BaseResp addShop(const ShopInfo &req, Call &call)
     auto db = call.be.db.lock();
     if (!Rights(db, call).mayOnPlatform(Mod::shop))
         return reply<BaseResp>(code::denied, deniedMessage(Mod::shop));
+    Transaction tx(db);
     db.run("INSERT INTO shops(alias, info, waiter, bank, city, term, owner, stat, create_at) "
            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, ?8)",
            trimmed(req.alias()), req.info(), req.waiter(), req.bank(), req.city(), req.term(), call.uid(), call.now);
+    const int64_t id = db.lastInsertId();
+    // The creator is the new merchant's first administrator, so it is offered among his organisations
+    // and he can add its staff.
+    db.run("INSERT INTO actors(sid, uid, tp, acl, create_at) VALUES(?1, ?2, 0, ?3, ?4)", id, call.uid(),
+           "1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0", call.now);
+    tx.commit();
     auto r = okReply<BaseResp>();
-    r.set_data(std::to_string(db.lastInsertId()));
+    r.set_data(std::to_string(id));
     return r;
 }
 

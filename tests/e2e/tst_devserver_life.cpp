@@ -202,6 +202,22 @@ private slots:
         QVERIFY(!server.isRunning());
     }
 
+    void oneServerPerDataFolder()
+    {
+        DevServer server(false);
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        QProcess second;
+        second.start(DevServer::binary(),
+                     {QStringLiteral("--data"), server.dataDir(), QStringLiteral("--grpc"),
+                      QStringLiteral("127.0.0.1:0"), QStringLiteral("--web"), QStringLiteral("127.0.0.1:0")});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("in use")));
+        // The first one goes on serving.
+        QCOMPARE(devHttp(server, "GET", "/qelshop/0.jpg").status, 404);
+        QVERIFY(server.isRunning());
+    }
+
     void refusesATamperedSigningKey()
     {
         DevServer server(false);

@@ -127,6 +127,12 @@ private slots:
         CALL_OK(got, QelShop::to().getShop(req));
         QCOMPARE(QString::fromStdString(got->data().alias()), QStringLiteral("测试商家"));
         QCOMPARE(got->data().owner(), m_me.id()); // the creator, whatever the request said
+        // ... and its first administrator.
+        qshop::GetACLReq creator;
+        creator.set_uid(m_me.id());
+        creator.set_sid(id);
+        CALL_OK(creatorAcl, QelShop::to().getACL(creator));
+        QVERIFY(QString::fromStdString(creatorAcl->data()).startsWith(QStringLiteral("1:")));
         shop = got->data();
         shop.set_alias("测试商家二");
         CALL_OK(set, QelShop::to().setShop(shop));
