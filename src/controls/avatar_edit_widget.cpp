@@ -24,6 +24,8 @@ QToolButton *makeBackButton(QWidget *parent)
     auto *back = new QToolButton(parent);
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
+    back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 20px; }"
+                                       "QToolButton:hover { background: rgba(0, 0, 0, 20); }"));
     back->setIcon(QIcon(IconWidget::render(IconWidgetType::icon, QStringLiteral("arrow_back"), 22, AppColors::outline(),
                                            parent->devicePixelRatioF())));
     back->setIconSize(QSize(22, 22));

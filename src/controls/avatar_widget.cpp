@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace {
 
@@ -32,9 +33,7 @@ AvatarWidget &AvatarWidget::setCached(bool cached)
 {
     if (m_cached != cached) {
         m_cached = cached;
-        m_dirty = true;
-        if (isVisible())
-            reload();
+        scheduleReload();
     }
     return *this;
 }
@@ -63,9 +62,7 @@ void AvatarWidget::applySize()
 void AvatarWidget::setLogo(const LogoInfo &logo)
 {
     m_logo = logo;
-    m_dirty = true;
-    if (isVisible())
-        reload();
+    scheduleReload();
 }
 
 QSize AvatarWidget::sizeHint() const
@@ -91,7 +88,21 @@ void AvatarWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_dirty)
-        reload();
+        scheduleReload();
+}
+
+void AvatarWidget::scheduleReload()
+{
+    // Size and source often change several times in one pass of layout: load once after it.
+    m_dirty = true;
+    if (!isVisible() || m_reloadQueued)
+        return;
+    m_reloadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadQueued = false;
+        if (m_dirty && isVisible())
+            reload();
+    });
 }
 
 void AvatarWidget::setState(State state)
@@ -157,9 +168,20 @@ void AvatarWidget::paintEvent(QPaintEvent *)
     paintImage(p, box, shown, ImageFit::fill);
 }
 
+void AvatarWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
 void AvatarWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
         emit clicked();
+        return;
+    }
     QWidget::mouseReleaseEvent(event);
 }

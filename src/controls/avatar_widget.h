@@ -45,10 +45,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void applySize();
+    void scheduleReload();
     void reload();
     void setState(State state);
 
@@ -61,4 +63,5 @@ private:
     QImage m_image;
     QPointer<ImageLoad> m_load;
     bool m_dirty = true;
+    bool m_reloadQueued = false;
 };

@@ -19,7 +19,8 @@ public:
     // ratio: frame width / height; a value that is not a positive number takes the picture's own.
     CropView(const QByteArray &bytes, double ratio, QWidget *parent = nullptr);
 
-    bool isReady() const { return !m_full.isEmpty(); }
+    // The picture is on the screen.
+    bool isReady() const { return !m_preview.isNull(); }
     bool hasFailed() const { return m_failed; }
     // The upright picture's size in pixels (empty until read).
     QSize pictureSize() const { return m_full; }

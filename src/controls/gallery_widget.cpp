@@ -296,7 +296,12 @@ void GalleryWidget::mousePressEvent(QMouseEvent *event)
         m_pressed = true;
         m_dragged = false;
         m_pressPos = m_lastPos = event->position();
-        m_settle->stop();
+        if (m_settle->state() == QAbstractAnimation::Running) {
+            // A page still sliding in is taken as arrived.
+            m_settle->stop();
+            m_swipe = m_settle->endValue().toDouble();
+            update();
+        }
     }
     QWidget::mousePressEvent(event);
 }

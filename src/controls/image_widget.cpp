@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 void paintImage(QPainter &painter, const QRectF &box, const QImage &image, ImageFit fit)
 {
@@ -50,9 +51,7 @@ ImageWidget &ImageWidget::setBoxSize(int width, int height)
         setFixedWidth(width);
     if (height > 0)
         setFixedHeight(height);
-    m_dirty = true;
-    if (isVisible())
-        reload();
+    scheduleReload();
     return *this;
 }
 
@@ -74,9 +73,7 @@ ImageWidget &ImageWidget::setCached(bool cached)
 {
     if (m_cached != cached) {
         m_cached = cached;
-        m_dirty = true;
-        if (isVisible())
-            reload();
+        scheduleReload();
     }
     return *this;
 }
@@ -87,9 +84,7 @@ void ImageWidget::setSource(const QString &source, ImageWidgetType type)
         return;
     m_source = source;
     m_type = type;
-    m_dirty = true;
-    if (isVisible())
-        reload();
+    scheduleReload();
 }
 
 QSize ImageWidget::sizeHint() const
@@ -101,7 +96,21 @@ void ImageWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_dirty)
-        reload();
+        scheduleReload();
+}
+
+void ImageWidget::scheduleReload()
+{
+    // Size and source often change several times in one pass of layout: load once after it.
+    m_dirty = true;
+    if (!isVisible() || m_reloadQueued)
+        return;
+    m_reloadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadQueued = false;
+        if (m_dirty && isVisible())
+            reload();
+    });
 }
 
 void ImageWidget::setState(State state)
@@ -199,9 +208,20 @@ void ImageWidget::paintEvent(QPaintEvent *)
     }
 }
 
+void ImageWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
 void ImageWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
         emit clicked();
+        return;
+    }
     QWidget::mouseReleaseEvent(event);
 }

@@ -55,9 +55,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void scheduleReload();
     void reload();
     void setState(State state);
 
@@ -71,6 +73,7 @@ private:
     QImage m_image;
     QPointer<ImageLoad> m_load;
     bool m_dirty = true;
+    bool m_reloadQueued = false;
 };
 
 // Draws image into box the way fit says, clipped to the box (shared by the picture controls).

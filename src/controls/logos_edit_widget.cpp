@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,47 +22,56 @@ constexpr int kRowGap = 10; // between tiles in a row
 constexpr int kRunGap = 20; // between rows
 constexpr int kCloseSize = 18;
 
-// A tile showing one picture whole: its picked bytes, or its public link.
+// A tile showing one picture whole: its picked bytes, or its public link. Loading and failing
+// look as in the picture box.
 class PictureTile final : public QWidget {
 public:
     PictureTile(const LogoInfo &logo, int side, QWidget *parent) : QWidget(parent)
     {
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
-        if (logo.isPicked() && !logo._rawBytes.isEmpty()) {
-            m_load = ImageLoad::bytes(logo._rawBytes, QSize(side, side) * 2, this);
-        } else {
-            m_load = ImageLoad::network(logo.url(), false, QSize(side, side) * 2, this);
-        }
+        setProperty("state", 0);
+        const QSize bound = QSize(side, side) * 2;
+        if (logo.isPicked() && !logo._rawBytes.isEmpty())
+            m_load = ImageLoad::bytes(logo._rawBytes, bound, this);
+        else
+            m_load = ImageLoad::network(logo.url(), false, bound, this);
         connect(m_load, &ImageLoad::loaded, this, [this](const QImage &image) {
             m_image = image;
-            m_state = 1;
+            setProperty("state", 1);
             update();
         });
         connect(m_load, &ImageLoad::failed, this, [this] {
-            m_state = 2;
+            setProperty("state", 2);
             update();
         });
         m_load->start();
     }
 
     std::function<void()> onTap;
-    int state() const { return m_state; } // 0 loading, 1 shown, 2 failed
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        if (m_state == 1) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        p.setClipPath(clip);
+        p.fillRect(rect(), AppColors::surfaceVariant());
+        const int state = property("state").toInt();
+        if (state == 1) {
             paintImage(p, rect(), m_image, ImageFit::contain);
             return;
         }
-        const QString icon = m_state == 2 ? QStringLiteral("broken_image") : QStringLiteral("image");
-        const QPixmap pm =
-            IconWidget::render(IconWidgetType::icon, icon, 28, AppColors::outline(), devicePixelRatioF());
-        p.drawPixmap(QPointF(width() / 2.0 - 14, height() / 2.0 - 14), pm);
+        const int side = state == 2 ? 20 : 36;
+        const QPixmap pm = state == 2 ? IconWidget::render(IconWidgetType::icon, QStringLiteral("info"), side,
+                                                           QColor(Qt::gray), devicePixelRatioF())
+                                      : IconWidget::render(IconWidgetType::image, ImageWidget::kPlaceholder, side, {},
+                                                           devicePixelRatioF());
+        p.drawPixmap(QPointF(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0), pm);
     }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
@@ -71,7 +81,6 @@ protected:
 private:
     ImageLoad *m_load = nullptr;
     QImage m_image;
-    int m_state = 0;
 };
 
 // The add tile: a grey plus above "上传图片" on light grey with a thin grey border.
@@ -104,6 +113,7 @@ protected:
         p.setFont(AppTextStyles::font(13));
         p.drawText(QRectF(0, top + 42, width(), 20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("上传图片"));
     }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
@@ -123,6 +133,12 @@ LogosEditWidget::LogosEditWidget(LogosInfo *logos, QObject *owner, int tileSize,
     refresh();
 }
 
+int LogosEditWidget::tileState(int index) const
+{
+    const auto *tile = findChild<QWidget *>(QStringLiteral("logoPicture%1").arg(index));
+    return tile && index < tileCount() ? tile->property("state").toInt() : -1;
+}
+
 int LogosEditWidget::tileCount() const
 {
     const LogosInfo *l = list();
@@ -131,13 +147,15 @@ int LogosEditWidget::tileCount() const
 
 bool LogosEditWidget::hasAddTile() const
 {
-    return findChild<QWidget *>(QStringLiteral("addImgButton")) != nullptr;
+    return m_addTile != nullptr;
 }
 
 void LogosEditWidget::refresh()
 {
     for (QWidget *tile : std::as_const(m_tiles)) {
+        // Out of the row at once (a tap on it may still be under way), deleted afterwards.
         tile->hide();
+        tile->setParent(nullptr);
         tile->deleteLater();
     }
     m_tiles.clear();
@@ -145,8 +163,11 @@ void LogosEditWidget::refresh()
     const int n = l ? l->size() : 0;
     for (int i = 0; i < n; ++i)
         m_tiles.append(makePictureTile(i));
-    if (l && n < kMaxPictures)
-        m_tiles.append(makeAddTile());
+    m_addTile = nullptr;
+    if (l && n < kMaxPictures) {
+        m_addTile = makeAddTile();
+        m_tiles.append(m_addTile);
+    }
     for (QWidget *tile : std::as_const(m_tiles))
         tile->show();
     placeTiles();

@@ -36,6 +36,8 @@ public:
     // Rebuilds the tiles from the list.
     void refresh();
     int tileCount() const;
+    // 0 loading, 1 shown, 2 failed; -1 for no such tile.
+    int tileState(int index) const;
     bool hasAddTile() const;
 
     QSize sizeHint() const override;
@@ -60,5 +62,6 @@ private:
     int m_tile;
     ChangeCallback m_onChanged;
     QList<QWidget *> m_tiles;
+    QPointer<QWidget> m_addTile;
     bool m_busy = false; // a pick or crop is under way
 };

@@ -42,15 +42,18 @@ void LogosWidget::resizeEvent(QResizeEvent *event)
 
 void LogosWidget::layoutCells()
 {
-    // Square cells sharing the width.
-    const int width = std::max(3 * 20 + 2 * kSpacing, viewport()->width());
-    const int side = (width - (kColumns - 1) * kSpacing) / kColumns;
+    // Square cells sharing the width, less the scroll bar's when the rows need scrolling.
+    const int rows = (int(m_cells.size()) + kColumns - 1) / kColumns;
+    const auto sideFor = [](int w) { return std::max(20, (w - (kColumns - 1) * kSpacing) / kColumns); };
+    int width = std::max(3 * 20 + 2 * kSpacing, this->width() - 2 * frameWidth());
+    if (rows * sideFor(width) + (rows - 1) * kSpacing > height() - 2 * frameWidth())
+        width -= verticalScrollBar()->sizeHint().width();
+    const int side = sideFor(width);
     for (int i = 0; i < m_cells.size(); ++i) {
         const int row = i / kColumns;
         const int col = i % kColumns;
         m_cells[i]->setBoxSize(side, side);
         m_cells[i]->move(col * (side + kSpacing), row * (side + kSpacing));
     }
-    const int rows = (int(m_cells.size()) + kColumns - 1) / kColumns;
     m_grid->resize(width, std::max(0, rows * side + std::max(0, rows - 1) * kSpacing));
 }

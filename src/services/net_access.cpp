@@ -70,6 +70,9 @@ QNetworkRequest NetAccess::request(const QUrl &url, int stallMs)
     if (url.scheme() == QLatin1String("https"))
         req.setSslConfiguration(sslConfiguration());
     req.setTransferTimeout(stallMs);
+    // Over HTTP/2 negotiation (Qt 6.4), requests queued behind one that is aborted while the
+    // protocol is still being agreed never start. Object stores speak HTTP/1.1 anyway.
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Pictures are cached by the picture loader, not by the transport.
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
