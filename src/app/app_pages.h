@@ -2,5 +2,9 @@
 
 #include "app/router.h"
 
+#include <QStringList>
+
 // The top-level route table.
 PageFactory appPages();
+// The route names in table order.
+QStringList appRouteNames();

@@ -14,6 +14,8 @@ AppWindow::AppWindow(StackNavigator *screens, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("appWindow"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Each screen sets the window's size itself; the screens' contents do not force a larger one.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(screens);
     m_overlay = new LoadingOverlay(this);
 

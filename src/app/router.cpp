@@ -88,21 +88,28 @@ QCoro::Task<QVariant> StackNavigator::push(QString route, QVariantMap args)
 
 void StackNavigator::replace(const QString &route, const QVariantMap &args)
 {
-    if (!m_entries.isEmpty()) {
-        Entry old = m_entries.takeLast();
-        m_entries.append(makeEntry(route, args));
-        showTop();
-        finish(old, QVariant());
-        return;
-    }
-    m_entries.append(makeEntry(route, args));
-    showTop();
+    QList<Entry> old;
+    if (!m_entries.isEmpty())
+        old << m_entries.takeLast();
+    replaceWith(old, route, args);
 }
 
 void StackNavigator::replaceAll(const QString &route, const QVariantMap &args)
 {
     QList<Entry> old;
     old.swap(m_entries);
+    replaceWith(old, route, args);
+}
+
+void StackNavigator::replaceWith(QList<Entry> &old, const QString &route, const QVariantMap &args)
+{
+    // The leaving pages are out of the stack before the new one is made, so that the new page
+    // sizes the window without their minimum sizes in the way.
+    for (auto &e : old)
+        if (e.page) {
+            removeWidget(e.page);
+            e.page->hide();
+        }
     m_entries.append(makeEntry(route, args));
     showTop();
     for (auto &e : old)

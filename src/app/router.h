@@ -44,6 +44,7 @@ private:
     };
     Entry makeEntry(const QString &route, const QVariantMap &args);
     void finish(Entry &entry, const QVariant &result);
+    void replaceWith(QList<Entry> &old, const QString &route, const QVariantMap &args);
     void showTop();
 
     int m_id;

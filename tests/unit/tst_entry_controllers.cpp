@@ -12,6 +12,7 @@
 #include "services/token_store.h"
 #include "services/window_events.h"
 #include "support/test_env.h"
+#include "utils/route_util.h"
 
 #include <QtTest>
 
@@ -370,6 +371,37 @@ private slots:
         QCOMPARE(labels, (QStringList{"申请管理", "项目管理", "商家管理", "权限管理"}));
         QCOMPARE(merchant.at(2).id, NaviSection::shop); // rail entry 3 opens the merchants
         QCOMPARE(MainController::title(QString(), 0), QStringLiteral("管理后台【】平台"));
+    }
+
+    void projectRoutes_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("editor") << "/info/12" << true << "12"
+                                << "";
+        QTest::newRow("editor with segment") << "/info/12/spec" << true << "12"
+                                             << "spec";
+        QTest::newRow("new project") << "/info/0/" << true << "0"
+                                     << "";
+        QTest::newRow("list") << "/info" << false << ""
+                              << "";
+        QTest::newRow("index") << "/index" << false << ""
+                               << "";
+    }
+    void projectRoutes()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, editor);
+        QFETCH(QString, id);
+        QFETCH(QString, segment);
+        const auto parsed = parseProjectRoute(route);
+        QCOMPARE(parsed.has_value(), editor);
+        if (parsed) {
+            QCOMPARE(parsed->id, id);
+            QCOMPARE(parsed->segment, segment);
+        }
     }
 
     void mainWindowSendsSignedOutUsersToSignIn()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "controls/rail_widget.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+
+// A section with a second rail of its own: the rail, always extended and raised, beside the page of
+// the selected entry. Pages are made when first shown and kept.
+class RailNavPage : public QWidget {
+    Q_OBJECT
+public:
+    using PageMaker = std::function<QWidget *(int index)>;
+
+    // showRail false puts an empty area where the rail would be (a section without the right to it).
+    RailNavPage(const QString &header, QList<RailWidget::Entry> entries, PageMaker pages, bool showRail,
+                QWidget *parent = nullptr);
+
+    RailWidget *rail() const { return m_rail; }
+    QWidget *currentPage() const;
+    void select(int index);
+
+private:
+    RailWidget *m_rail = nullptr;
+    QStackedWidget *m_pages;
+    PageMaker m_maker;
+    QList<QWidget *> m_made;
+};

@@ -1,0 +1,14 @@
+#include "pages/requ/requ_nav_page.h"
+
+#include "pages/user/user_card_page.h"
+
+RequNavPage::RequNavPage(QWidget *parent) : NestedNavPage(kId, &RequNavPage::route, parent) {}
+
+QWidget *RequNavPage::route(const QString &name, const QVariantMap &args)
+{
+    if (name == QLatin1String("/card"))
+        return new UserCardPage(args, kId);
+    if (name == QLatin1String("/info"))
+        return new EmptyPage(QStringLiteral("申请详情"));
+    return new EmptyPage(QStringLiteral("申请管理"));
+}

@@ -1,0 +1,41 @@
+#include "pages/system/main_page.h"
+
+#include "app/window_util.h"
+#include "pages/system/main_app_bar.h"
+#include "pages/system/main_controller.h"
+#include "pages/system/navi_rail.h"
+#include "services/session.h"
+
+#include <QVBoxLayout>
+
+MainController *MainBinding::dependencies(QObject *owner)
+{
+    return new MainController(owner);
+}
+
+MainPage::MainPage(QWidget *parent) : PageWidget(parent)
+{
+    setObjectName(QStringLiteral("mainPage"));
+    auto *controller = MainBinding::dependencies(this);
+    setController(controller);
+    WindowUtil::setWindow(1600, 900);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_appBar = new MainAppBar(controller);
+    column->addWidget(m_appBar);
+    m_rail = new NaviRail(controller, MainController::sectionsFor(Session::to().sid()));
+    column->addWidget(m_rail, 1);
+}
+
+MainController *MainPage::mainController() const
+{
+    return static_cast<MainController *>(controller());
+}
+
+void MainPage::redraw(const QStringList &ids)
+{
+    if (ids.isEmpty() || ids.contains(QStringLiteral("main")))
+        m_appBar->refresh();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pages/page_widget.h"
+
+class MainController;
+class MainAppBar;
+class NaviRail;
+
+// The main window: title bar above the side rail and the section area. Built with MainBinding.
+class MainPage final : public PageWidget {
+    Q_OBJECT
+public:
+    explicit MainPage(QWidget *parent = nullptr);
+
+    MainController *mainController() const;
+    MainAppBar *appBar() const { return m_appBar; }
+    NaviRail *naviRail() const { return m_rail; }
+
+protected:
+    void redraw(const QStringList &ids) override;
+
+private:
+    MainAppBar *m_appBar;
+    NaviRail *m_rail;
+};
+
+// The controllers of the main window, made when it opens.
+class MainBinding {
+public:
+    static MainController *dependencies(QObject *owner);
+};

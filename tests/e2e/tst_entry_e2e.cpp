@@ -1,0 +1,99 @@
+// The console against a seeded qel-devserver: start, sign in through the real screen, choose a
+// merchant, arrive in the main window.
+#include "app/app_services.h"
+#include "app/app_window.h"
+#include "app/my_app.h"
+#include "app/router.h"
+#include "components/shop_item_widget.h"
+#include "controls/button_widget.h"
+#include "controls/rail_widget.h"
+#include "controls/text_field.h"
+#include "controls/text_form_widget.h"
+#include "controls/text_widget.h"
+#include "pages/system/domain_page.h"
+#include "pages/system/login_page.h"
+#include "pages/system/main_app_bar.h"
+#include "pages/system/main_page.h"
+#include "pages/system/navi_rail.h"
+#include "services/loading.h"
+#include "services/session.h"
+#include "support/devserver_fixture.h"
+#include "support/task_runner.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        w->grab().save(dir + "/" + name + ".png");
+    }
+}
+} // namespace
+
+class TestEntryE2e : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void signInChooseMerchantMainWindow()
+    {
+        qputenv("QEL_PREFS_FILE", m_dir.filePath("prefs.ini").toUtf8());
+        qputenv("QEL_TOKEN_FILE", m_dir.filePath("token").toUtf8());
+        DevServer server(true);
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        const DevServer::Account staff = server.account(QStringLiteral("super_admin"));
+        QVERIFY(!staff.account.isEmpty());
+
+        AppServices services(server.settings());
+        runTask(services.startUp());
+        StackNavigator *screens = services.app()->window()->screens();
+        QTRY_COMPARE_WITH_TIMEOUT(screens->currentRoute(), QStringLiteral("/login"), 10000);
+        auto *login = qobject_cast<LoginPage *>(screens->currentPage());
+        QVERIFY(login);
+        QCOMPARE(services.app()->window()->size(), QSize(350, 500));
+        shot(services.app()->window(), "e2e-login");
+        login->accountField()->setText(QString());
+        QTest::keyClicks(login->accountField()->field()->lineEdit(), staff.account);
+        QTest::keyClicks(login->passwordField()->field()->lineEdit(), staff.password);
+        QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(screens->currentRoute(), QStringLiteral("/domain"), 15000);
+        auto *domain = qobject_cast<DomainPage *>(screens->currentPage());
+        QVERIFY(domain);
+        QTRY_VERIFY_WITH_TIMEOUT(!domain->grid()->findChildren<ShopItemWidget *>().isEmpty(), 15000);
+        // The sign-in's overlay gives input back once its dismiss wait is over.
+        QTRY_VERIFY_WITH_TIMEOUT(!Loading::inputBlocked(), 10000);
+        QTest::qWait(300); // pictures arrive from the object store
+        QCOMPARE(services.app()->window()->height(), 350);
+        shot(services.app()->window(), "e2e-domain");
+
+        ShopItemWidget *merchant = nullptr;
+        for (auto *tile : domain->grid()->findChildren<ShopItemWidget *>())
+            if (tile->shop().id() != 0 && !merchant)
+                merchant = tile;
+        QVERIFY(merchant);
+        const QString alias = QString::fromStdString(merchant->shop().alias());
+        QTest::mouseClick(merchant, Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(screens->currentRoute(), QStringLiteral("/"), 15000);
+        auto *main = qobject_cast<MainPage *>(screens->currentPage());
+        QVERIFY(main);
+        QCOMPARE(main->appBar()->title()->text(), QStringLiteral("管理后台【") + alias + QStringLiteral("】商户"));
+        QCOMPARE(main->naviRail()->rail()->count(), 4);
+        QVERIFY(Session::to().isLogin());
+        // The platform's super administrator may open every section of any merchant.
+        QVERIFY(Session::to().hasAcl(QelMods::requView));
+        QTest::qWait(500);
+        shot(services.app()->window(), "e2e-main");
+    }
+};
+
+QTEST_MAIN(TestEntryE2e)
+#include "tst_entry_e2e.moc"
