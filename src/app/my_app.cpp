@@ -10,8 +10,12 @@
 #include "services/config.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent), m_router(new Router(this)), m_fileDialogs(std::make_unique<WidgetFileDialogs>())
@@ -34,6 +38,27 @@ void MyApp::installFrameworkTranslations(const QString &language)
         QCoreApplication::installTranslator(qt);
 }
 
+// For the start-up benchmark: once the sign-in screen is on screen, report the resident memory
+// and end.
+void MyApp::installStartupProbe(StackNavigator *screens)
+{
+    connect(screens, &StackNavigator::routeChanged, this, [](const QString &route) {
+        if (route != QLatin1String("/login"))
+            return;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            QByteArray rss = "0";
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("VmRSS:"))
+                        rss = line.mid(6).trimmed().split(' ').value(0);
+            std::printf("shown rss_kb=%s\n", rss.constData());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    });
+}
+
 void MyApp::start()
 {
     const bool dark = Config::to().isDarkModel();
@@ -54,6 +79,8 @@ void MyApp::start()
     Navigation::setCurrent(m_router);
     FileDialogs::setCurrent(m_fileDialogs.get());
 
+    if (qEnvironmentVariableIsSet("QEL_STARTUP_PROBE"))
+        installStartupProbe(screens);
     screens->replaceAll(QStringLiteral("/"), {});
     if (!m_window->isVisible())
         WindowUtil::setWindow(1600, 900);

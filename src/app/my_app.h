@@ -6,6 +6,7 @@
 
 class AppWindow;
 class Router;
+class StackNavigator;
 class WidgetFileDialogs;
 
 // The application root: theme, texts, the window with its overlay, and the first route.
@@ -25,6 +26,7 @@ public:
 
 private:
     void installFrameworkTranslations(const QString &language);
+    void installStartupProbe(StackNavigator *screens);
 
     Router *m_router;
     std::unique_ptr<WidgetFileDialogs> m_fileDialogs;

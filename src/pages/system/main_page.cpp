@@ -23,6 +23,10 @@ MainPage::MainPage(QWidget *parent) : PageWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Without a signed-in user the controller sends the window to the sign-in screen at once; the
+    // title bar and sections are not worth building for that moment.
+    if (!Session::to().isLogin())
+        return;
     m_appBar = new MainAppBar(controller);
     column->addWidget(m_appBar);
     m_rail = new NaviRail(controller, MainController::sectionsFor(Session::to().sid()));
@@ -36,6 +40,6 @@ MainController *MainPage::mainController() const
 
 void MainPage::redraw(const QStringList &ids)
 {
-    if (ids.isEmpty() || ids.contains(QStringLiteral("main")))
+    if (m_appBar && (ids.isEmpty() || ids.contains(QStringLiteral("main"))))
         m_appBar->refresh();
 }

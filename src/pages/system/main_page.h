@@ -13,6 +13,7 @@ public:
     explicit MainPage(QWidget *parent = nullptr);
 
     MainController *mainController() const;
+    // Both null when the page was made without a signed-in user.
     MainAppBar *appBar() const { return m_appBar; }
     NaviRail *naviRail() const { return m_rail; }
 
@@ -20,8 +21,8 @@ protected:
     void redraw(const QStringList &ids) override;
 
 private:
-    MainAppBar *m_appBar;
-    NaviRail *m_rail;
+    MainAppBar *m_appBar = nullptr;
+    NaviRail *m_rail = nullptr;
 };
 
 // The controllers of the main window, made when it opens.
