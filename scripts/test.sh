@@ -18,3 +18,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQ
 cmake --build build-asan -j "$JOBS" --target tst_call_lifetime
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
   ctest --output-on-failure -R 'tst_call_lifetime')
+
+# ---------------------------------------------------------------- health-data screens under ASan
+# The health-card page closed while its call is in flight, and the editors whose buttons remove
+# the rows they sit in.
+cmake --build build-asan -j "$JOBS" --target tst_card_page tst_awe_editors
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
+  ctest --output-on-failure -R 'tst_card_page|tst_awe_editors')
