@@ -100,16 +100,9 @@ void ImageLoad::start()
         m_data.clear();
         return;
     case Kind::asset:
-    case Kind::file: {
-        QFile f(m_source);
-        if (!f.open(QIODevice::ReadOnly)) {
-            // Reported from the event loop like every other outcome.
-            QTimer::singleShot(0, this, [this, why = f.errorString()] { finishFailed(why); });
-            return;
-        }
-        decodeLater(f.readAll(), false);
+    case Kind::file:
+        decodeLater({}, false, m_source);
         return;
-    }
     case Kind::network:
         break;
     }
@@ -179,7 +172,7 @@ void ImageLoad::onReplyFinished()
     decodeLater(data, m_cached);
 }
 
-void ImageLoad::decodeLater(QByteArray data, bool storeInMemory)
+void ImageLoad::decodeLater(QByteArray data, bool storeInMemory, QString fromFile)
 {
     auto *watcher = new QFutureWatcher<Decoded>(this);
     connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, storeInMemory] {
@@ -191,8 +184,16 @@ void ImageLoad::decodeLater(QByteArray data, bool storeInMemory)
             finishLoaded(d.image, storeInMemory, d.fullSize);
     });
     const QSize bound = m_bound;
-    watcher->setFuture(QtConcurrent::run([data = std::move(data), bound] {
+    watcher->setFuture(QtConcurrent::run([data = std::move(data), fromFile = std::move(fromFile), bound]() mutable {
         Decoded d;
+        if (!fromFile.isEmpty()) {
+            QFile f(fromFile);
+            if (!f.open(QIODevice::ReadOnly)) {
+                d.error = f.errorString();
+                return d;
+            }
+            data = f.readAll();
+        }
         d.image = ImageDecode::decode(data, bound, &d.error);
         d.fullSize = !d.image.isNull() && d.image.size() == ImageDecode::header(data).uprightSize();
         return d;

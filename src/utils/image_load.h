@@ -51,7 +51,8 @@ signals:
 
 private:
     ImageLoad(Kind kind, QString source, bool cached, QSize bound, QObject *parent);
-    void decodeLater(QByteArray data, bool storeInMemory);
+    // Decodes on a worker thread; with fromFile set, the file is also read there.
+    void decodeLater(QByteArray data, bool storeInMemory, QString fromFile = {});
     void finishLoaded(const QImage &image, bool storeInMemory, bool fullSize);
     void finishFailed(const QString &reason);
     void onReplyFinished();
