@@ -4,10 +4,8 @@
 #include "utils/image_load.h"
 
 #include <QHash>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 namespace {
 
@@ -23,9 +21,8 @@ const QImage &assetImage(const QString &path)
 } // namespace
 
 AvatarWidget::AvatarWidget(const LogoInfo &logo, int height, QWidget *parent)
-    : QWidget(parent), m_logo(logo), m_height(height)
+    : PictureBox(parent), m_logo(logo), m_height(height)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     applySize();
 }
 
@@ -84,27 +81,6 @@ QString AvatarWidget::fallbackAsset() const
     return {};
 }
 
-void AvatarWidget::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_dirty)
-        scheduleReload();
-}
-
-void AvatarWidget::scheduleReload()
-{
-    // Size and source often change several times in one pass of layout: load once after it.
-    m_dirty = true;
-    if (!isVisible() || m_reloadQueued)
-        return;
-    m_reloadQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_reloadQueued = false;
-        if (m_dirty && isVisible())
-            reload();
-    });
-}
-
 void AvatarWidget::setState(State state)
 {
     if (m_state != state) {
@@ -116,42 +92,23 @@ void AvatarWidget::setState(State state)
 
 void AvatarWidget::reload()
 {
-    m_dirty = false;
-    if (m_load)
-        m_load->deleteLater();
-    m_load.clear();
     m_image = QImage();
-
-    const QSize bound = sizeHint().expandedTo(size()) * devicePixelRatioF();
-    ImageLoad *job = nullptr;
-    if (m_logo.isPicked() && !m_logo._rawBytes.isEmpty()) {
-        job = ImageLoad::bytes(m_logo._rawBytes, bound, this);
-    } else {
-        const QString url = m_logo.url();
-        const QImage hit = m_cached ? ImageLoad::memoryCached(url, bound) : QImage();
-        if (!hit.isNull()) {
-            m_image = hit;
-            setState(State::shown);
-            return;
-        }
-        job = ImageLoad::network(url, m_cached, bound, this);
-    }
-    m_load = job;
     setState(State::loading);
-    connect(job, &ImageLoad::loaded, this, [this, job](const QImage &image) {
-        if (m_load != job)
-            return;
-        job->deleteLater();
-        m_image = image;
-        setState(State::shown);
-    });
-    connect(job, &ImageLoad::failed, this, [this, job] {
-        if (m_load != job)
-            return;
-        job->deleteLater();
-        setState(State::failed);
-    });
-    job->start();
+    if (m_logo.isPicked() && !m_logo._rawBytes.isEmpty())
+        startLoad(ImageLoad::bytes(m_logo._rawBytes, decodeBound(), this));
+    else
+        startNetworkLoad(m_logo.url(), m_cached);
+}
+
+void AvatarWidget::pictureLoaded(const QImage &image)
+{
+    m_image = image;
+    setState(State::shown);
+}
+
+void AvatarWidget::pictureFailed()
+{
+    setState(State::failed);
 }
 
 void AvatarWidget::paintEvent(QPaintEvent *)
@@ -166,22 +123,4 @@ void AvatarWidget::paintEvent(QPaintEvent *)
     }
     const QImage &shown = m_state == State::shown ? m_image : assetImage(fallbackAsset());
     paintImage(p, box, shown, ImageFit::fill);
-}
-
-void AvatarWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        event->accept();
-    else
-        QWidget::mousePressEvent(event);
-}
-
-void AvatarWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "controls/picture_box.h"
 #include "models/logo_info.h"
 
 #include <QImage>
-#include <QPointer>
-#include <QWidget>
-
-class ImageLoad;
 
 // One picture of the object store in a box. A picked picture waiting for upload shows its bytes;
 // any other loads its public link, showing "assets/images/default.png" meanwhile and, when that
 // fails, "assets/images/avatar.jpg" for a user picture or "assets/images/default.png" for any
 // other. Everything is stretched to fill the box.
-class AvatarWidget final : public QWidget {
+class AvatarWidget final : public PictureBox {
     Q_OBJECT
 public:
     enum class State { loading, shown, failed };
@@ -39,19 +36,16 @@ public:
     static inline const QString kUserFailedAsset = QStringLiteral(":/assets/images/avatar.jpg");
 
 signals:
-    void clicked();
     void stateChanged(AvatarWidget::State state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void reload() override;
+    void pictureLoaded(const QImage &image) override;
+    void pictureFailed() override;
 
 private:
     void applySize();
-    void scheduleReload();
-    void reload();
     void setState(State state);
 
     LogoInfo m_logo;
@@ -61,7 +55,4 @@ private:
     bool m_cached = false;
     State m_state = State::loading;
     QImage m_image;
-    QPointer<ImageLoad> m_load;
-    bool m_dirty = true;
-    bool m_reloadQueued = false;
 };

@@ -4,10 +4,8 @@
 #include "controls/icon_widget.h"
 #include "utils/image_load.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 void paintImage(QPainter &painter, const QRectF &box, const QImage &image, ImageFit fit)
 {
@@ -37,9 +35,8 @@ void paintImage(QPainter &painter, const QRectF &box, const QImage &image, Image
 }
 
 ImageWidget::ImageWidget(const QString &source, ImageWidgetType type, QWidget *parent)
-    : QWidget(parent), m_source(source), m_type(type)
+    : PictureBox(parent), m_source(source), m_type(type)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 ImageWidget &ImageWidget::setBoxSize(int width, int height)
@@ -80,7 +77,7 @@ ImageWidget &ImageWidget::setCached(bool cached)
 
 void ImageWidget::setSource(const QString &source, ImageWidgetType type)
 {
-    if (source == m_source && type == m_type && !m_dirty)
+    if (source == m_source && type == m_type && !reloadPending())
         return;
     m_source = source;
     m_type = type;
@@ -90,27 +87,6 @@ void ImageWidget::setSource(const QString &source, ImageWidgetType type)
 QSize ImageWidget::sizeHint() const
 {
     return QSize(m_box.width() > 0 ? m_box.width() : 100, m_box.height() > 0 ? m_box.height() : 100);
-}
-
-void ImageWidget::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_dirty)
-        scheduleReload();
-}
-
-void ImageWidget::scheduleReload()
-{
-    // Size and source often change several times in one pass of layout: load once after it.
-    m_dirty = true;
-    if (!isVisible() || m_reloadQueued)
-        return;
-    m_reloadQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_reloadQueued = false;
-        if (m_dirty && isVisible())
-            reload();
-    });
 }
 
 void ImageWidget::setState(State state)
@@ -124,12 +100,7 @@ void ImageWidget::setState(State state)
 
 void ImageWidget::reload()
 {
-    m_dirty = false;
-    if (m_load)
-        m_load->deleteLater();
-    m_load.clear();
     m_image = QImage();
-
     if (m_type == ImageWidgetType::network && !m_source.contains(QLatin1String("http"))) {
         setState(State::placeholder);
         return;
@@ -138,45 +109,30 @@ void ImageWidget::reload()
         setState(State::failed);
         return;
     }
-    const qreal dpr = devicePixelRatioF();
-    const QSize bound = (sizeHint().expandedTo(size()) * dpr);
-    ImageLoad *job = nullptr;
+    setState(State::loading);
     switch (m_type) {
     case ImageWidgetType::asset:
-        job = ImageLoad::asset(m_source, bound, this);
+        startLoad(ImageLoad::asset(m_source, decodeBound(), this));
         break;
-    case ImageWidgetType::network: {
-        const QImage hit = m_cached ? ImageLoad::memoryCached(m_source, bound) : QImage();
-        if (!hit.isNull()) {
-            m_image = hit;
-            setState(State::shown);
-            update();
-            return;
-        }
-        job = ImageLoad::network(m_source, m_cached, bound, this);
+    case ImageWidgetType::network:
+        startNetworkLoad(m_source, m_cached);
         break;
-    }
     case ImageWidgetType::file:
-        job = ImageLoad::file(m_source, bound, this);
+        startLoad(ImageLoad::file(m_source, decodeBound(), this));
         break;
     }
-    m_load = job;
-    setState(State::loading);
-    connect(job, &ImageLoad::loaded, this, [this, job](const QImage &image) {
-        if (m_load != job)
-            return;
-        m_image = image;
-        job->deleteLater();
-        setState(State::shown);
-        update();
-    });
-    connect(job, &ImageLoad::failed, this, [this, job] {
-        if (m_load != job)
-            return;
-        job->deleteLater();
-        setState(State::failed);
-    });
-    job->start();
+}
+
+void ImageWidget::pictureLoaded(const QImage &image)
+{
+    m_image = image;
+    setState(State::shown);
+    update();
+}
+
+void ImageWidget::pictureFailed()
+{
+    setState(State::failed);
 }
 
 void ImageWidget::paintEvent(QPaintEvent *)
@@ -206,22 +162,4 @@ void ImageWidget::paintEvent(QPaintEvent *)
         break;
     }
     }
-}
-
-void ImageWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        event->accept();
-    else
-        QWidget::mousePressEvent(event);
-}
-
-void ImageWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QImage>
-#include <QPointer>
-#include <QWidget>
+#include "controls/picture_box.h"
 
-class ImageLoad;
+#include <QImage>
 
 enum class ImageWidgetType {
     asset,   // a packaged picture, e.g. "assets/images/holder.png"
@@ -22,7 +20,7 @@ enum class ImageFit {
 // A picture box with rounded corners. While loading (and for a web source without "http") it
 // shows the placeholder picture "assets/images/default.png" at 36; a picture that fails to load
 // shows a grey information icon of 20. Pictures are decoded off the interface thread.
-class ImageWidget final : public QWidget {
+class ImageWidget final : public PictureBox {
     Q_OBJECT
 public:
     enum class State { placeholder, loading, shown, failed };
@@ -49,18 +47,15 @@ public:
     static inline const QString kPlaceholder = QStringLiteral(":/assets/images/default.png");
 
 signals:
-    void clicked();
     void stateChanged(ImageWidget::State state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void reload() override;
+    void pictureLoaded(const QImage &image) override;
+    void pictureFailed() override;
 
 private:
-    void scheduleReload();
-    void reload();
     void setState(State state);
 
     QString m_source;
@@ -71,9 +66,6 @@ private:
     QSize m_box;
     State m_state = State::placeholder;
     QImage m_image;
-    QPointer<ImageLoad> m_load;
-    bool m_dirty = true;
-    bool m_reloadQueued = false;
 };
 
 // Draws image into box the way fit says, clipped to the box (shared by the picture controls).

@@ -20,6 +20,19 @@ QSize transposedIf(QSize size, QImageIOHandler::Transformations transform)
     return transform.testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
 }
 
+// A reader over bytes in memory that turns pictures upright and refuses absurd allocations.
+struct BytesReader {
+    explicit BytesReader(const QByteArray &bytes) : copy(bytes), buffer(&copy), reader(&buffer)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        reader.setAutoTransform(true);
+        reader.setAllocationLimit(ImageDecode::kAllocationLimitMb);
+    }
+    QByteArray copy; // shares the data; QBuffer needs a non-const array
+    QBuffer buffer;
+    QImageReader reader;
+};
+
 } // namespace
 
 QSize ImageDecode::Header::uprightSize() const
@@ -30,11 +43,8 @@ QSize ImageDecode::Header::uprightSize() const
 ImageDecode::Header ImageDecode::header(const QByteArray &bytes)
 {
     Header h;
-    QByteArray copy = bytes; // shares the data; QBuffer needs a non-const array
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
+    BytesReader source(bytes);
+    QImageReader &reader = source.reader;
     if (!reader.canRead())
         return h;
     h.format = reader.format();
@@ -92,12 +102,8 @@ QTransform ImageDecode::uprightToStored(QImageIOHandler::Transformations transfo
 
 QImage ImageDecode::decode(const QByteArray &bytes, QSize bound, QString *error)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(kAllocationLimitMb);
+    BytesReader source(bytes);
+    QImageReader &reader = source.reader;
     if (!reader.canRead()) {
         setError(error, QStringLiteral("not a picture"));
         return {};
@@ -121,12 +127,8 @@ QImage ImageDecode::decode(const QByteArray &bytes, QSize bound, QString *error)
 
 QImage ImageDecode::decodeRegion(const QByteArray &bytes, const QRect &clip, QSize size, QString *error)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(kAllocationLimitMb);
+    BytesReader source(bytes);
+    QImageReader &reader = source.reader;
     if (!reader.canRead()) {
         setError(error, QStringLiteral("not a picture"));
         return {};
