@@ -18,23 +18,13 @@
 #include "services/loading.h"
 #include "services/session.h"
 #include "support/devserver_fixture.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-void shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        w->grab().save(dir + "/" + name + ".png");
-    }
-}
-} // namespace
 
 class TestEntryE2e : public QObject {
     Q_OBJECT
@@ -58,7 +48,7 @@ private slots:
         auto *login = qobject_cast<LoginPage *>(screens->currentPage());
         QVERIFY(login);
         QCOMPARE(services.app()->window()->size(), QSize(350, 500));
-        shot(services.app()->window(), "e2e-login");
+        saveShot(services.app()->window(), "e2e-login");
         login->accountField()->setText(QString());
         QTest::keyClicks(login->accountField()->field()->lineEdit(), staff.account);
         QTest::keyClicks(login->passwordField()->field()->lineEdit(), staff.password);
@@ -72,7 +62,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Loading::inputBlocked(), 10000);
         QTest::qWait(300); // pictures arrive from the object store
         QCOMPARE(services.app()->window()->height(), 350);
-        shot(services.app()->window(), "e2e-domain");
+        saveShot(services.app()->window(), "e2e-domain");
 
         ShopItemWidget *merchant = nullptr;
         for (auto *tile : domain->grid()->findChildren<ShopItemWidget *>())
@@ -91,7 +81,7 @@ private slots:
         // The platform's super administrator may open every section of any merchant.
         QVERIFY(Session::to().hasAcl(QelMods::requView));
         QTest::qWait(500);
-        shot(services.app()->window(), "e2e-main");
+        saveShot(services.app()->window(), "e2e-main");
     }
 };
 

@@ -8,6 +8,7 @@
 #include "services/config.h"
 #include "services/loading.h"
 #include "services/window_events.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -19,15 +20,6 @@ class TestAppStart : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-
-    static void saveShot(QWidget *w, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            w->grab().save(dir + "/" + name + ".png");
-        }
-    }
 
 private slots:
     void initTestCase()

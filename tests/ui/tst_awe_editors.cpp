@@ -7,6 +7,7 @@
 #include "controls/text_field.h"
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
+#include "support/screenshot.h"
 
 #include <QDir>
 #include <QInputMethodEvent>
@@ -15,16 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::sendPostedEvents(); // pending layout requests
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 template <class W>
 W *child(QWidget *parent, const QString &name)

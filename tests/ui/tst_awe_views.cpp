@@ -10,6 +10,7 @@
 #include "controls/logos_widget.h"
 #include "controls/text_widget.h"
 #include "services/app_settings.h"
+#include "support/screenshot.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -17,16 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 AweModel question(const QByteArray &json)
 {

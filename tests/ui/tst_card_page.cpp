@@ -5,6 +5,7 @@
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
 #include "pages/user/user_card_page.h"
+#include "support/screenshot.h"
 #include "support/test_env.h"
 #include "utils/time_util.h"
 
@@ -16,16 +17,6 @@
 namespace {
 
 const std::string kGetCard = "/quser.Card/GetCard";
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 QString rowValue(QWidget *page, const QString &name)
 {

@@ -5,6 +5,7 @@
 #include "controls/icon_widget.h"
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
+#include "support/screenshot.h"
 #include "utils/time_util.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 QString textOf(QWidget *parent, const QString &name)
 {

@@ -16,6 +16,7 @@
 #include "controls/title_text_widget.h"
 #include "controls/title_widget.h"
 #include "i18n/translation.h"
+#include "support/screenshot.h"
 #include "utils/date_ext.h"
 
 #include <QApplication>
@@ -28,15 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 // A shown top-level window holding the controls in a column.
 struct Host {

@@ -20,6 +20,7 @@
 #include "pages/system/user_pwd_controller.h"
 #include "pages/system/user_pwd_page.h"
 #include "services/window_events.h"
+#include "support/screenshot.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -29,15 +30,6 @@
 #include <QtTest>
 
 namespace {
-
-void shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
-}
 
 // Pages size the one window; here each page is its own window of that size.
 template <class Page>
@@ -102,7 +94,7 @@ private slots:
         QTest::qWait(30);
         QCOMPARE(page->passwordField()->errorText(), trText("validator_min", {{"size", "3"}}));
         QCOMPARE(m_backend->requests("/quser.User/Login").size(), size_t(0));
-        shot(page.get(), "login-invalid");
+        saveShot(page.get(), "login-invalid");
 
         quser::LoginResp ok;
         ok.mutable_data()->set_id(7);
@@ -129,7 +121,7 @@ private slots:
         QVERIFY(!page->saveButton()->isVisible());
         QVERIFY(!page->passwordField()->isVisible());
         QCOMPARE(page->sendButton()->label()->text(), trText("pin_code_send"));
-        shot(page.get(), "passwd-code-step");
+        saveShot(page.get(), "passwd-code-step");
 
         page->pwdController()->setTickInterval(3600 * 1000);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
@@ -137,7 +129,7 @@ private slots:
         QVERIFY(!page->sendButton()->isEnabled());
         page->pwdController()->tick();
         QCOMPARE(page->sendButton()->label()->text(), QStringLiteral("59s"));
-        shot(page.get(), "passwd-countdown");
+        saveShot(page.get(), "passwd-countdown");
 
         QTest::keyClicks(page->codeField()->field()->lineEdit(), "123456");
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
@@ -148,7 +140,7 @@ private slots:
         QVERIFY(!page->nextButton()->isVisible());
         QVERIFY(page->verifiedMark()->isVisible());
         QVERIFY(page->codeField()->field()->isReadOnly());
-        shot(page.get(), "passwd-password-step");
+        saveShot(page.get(), "passwd-password-step");
 
         QTest::mouseClick(page->prevButton(), Qt::LeftButton);
         QVERIFY(!page->pwdController()->verified);
@@ -174,7 +166,7 @@ private slots:
         QCOMPARE(tiles[0]->y(), tiles[4]->y());
         QVERIFY(tiles[5]->y() > tiles[4]->y());
         QCOMPARE(qRound(tiles[0]->width() / 0.8), tiles[0]->height());
-        shot(page.get(), "domain-grid");
+        saveShot(page.get(), "domain-grid");
 
         qshop::BaseResp acl;
         acl.set_data("1");
@@ -217,7 +209,7 @@ private slots:
         RailWidget *rail = page->naviRail()->rail();
         QCOMPARE(rail->count(), entries);
         QVERIFY(!rail->isExtended());
-        shot(page.get(), QStringLiteral("main-%1").arg(sid ? "merchant" : "platform"));
+        saveShot(page.get(), QStringLiteral("main-%1").arg(sid ? "merchant" : "platform"));
 
         // Entry 3 opens the merchants for a merchant; the applications section is denied there.
         if (sid != 0) {
@@ -235,7 +227,7 @@ private slots:
         QVERIFY(rail->isExtended());
         QVERIFY(rail->width() >= 160);
         QTest::qWait(30);
-        shot(page.get(), QStringLiteral("main-%1-extended").arg(sid ? "merchant" : "platform"));
+        saveShot(page.get(), QStringLiteral("main-%1-extended").arg(sid ? "merchant" : "platform"));
 
         // The title follows the session.
         qshop::ShopInfo other;

@@ -6,22 +6,13 @@
 #include "controls/text_field.h"
 #include "controls/title_input_widget.h"
 #include "controls/title_widget.h"
+#include "support/screenshot.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QtTest>
 
 namespace {
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::sendPostedEvents(); // pending layout requests
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 void click(QWidget *parent, const QString &name)
 {

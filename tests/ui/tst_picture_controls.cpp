@@ -22,6 +22,7 @@
 #include "utils/image_load.h"
 
 #include "qcata.pb.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -40,15 +41,6 @@ Q_DECLARE_METATYPE(AvatarWidget::State)
 namespace {
 
 const std::string kRemove = "/qcata.Mio/MioRemove";
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 QImage decoded(const QByteArray &bytes)
 {
