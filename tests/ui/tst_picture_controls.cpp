@@ -1,9 +1,8 @@
 // The picture controls over a test object store: the picture box, the avatar, the editable picture
 // row with its five-picture limit, the read-only grid, the crop screen and the gallery, and the
 // widget file dialogs.
-#include "support/fake_object_store.h"
-#include "support/recording_dialogs.h"
-#include "support/test_env.h"
+#include "support/screenshot.h"
+#include "support/store_test.h"
 #include "support/test_pictures.h"
 
 #include "app/app_theme.h"
@@ -22,7 +21,6 @@
 #include "utils/image_load.h"
 
 #include "qcata.pb.h"
-#include "support/screenshot.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -60,14 +58,9 @@ T *topLevel(const QString &name)
 
 } // namespace
 
-class TestPictureControls : public QObject {
+class TestPictureControls : public StoreTest {
     Q_OBJECT
 private:
-    FakeBackend m_backend;
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeObjectStore> m_store;
-    std::unique_ptr<RecordingFileDialogs> m_dialogs;
-    QTemporaryDir m_dir;
     QByteArray m_photo;
 
     int gets(const QString &path) const
@@ -76,14 +69,6 @@ private:
         for (const auto &r : m_store->requests)
             n += r.method == QLatin1String("GET") && r.path == path ? 1 : 0;
         return n;
-    }
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
     }
     LogosInfo storedList(int n)
     {
@@ -102,20 +87,12 @@ private slots:
     void initTestCase()
     {
         AppTheme::instance().apply(AppTheme::light());
-        NetAccess::setCacheDirectory(m_dir.filePath(QStringLiteral("cache")));
+        useScratchPictureCache();
         m_photo = jpeg(positional(QSize(3000, 2000)), 90);
     }
     void init()
     {
-        m_backend.clearScripts();
-        m_env = std::make_unique<TestEnv>(&m_backend);
-        m_store = std::make_unique<FakeObjectStore>();
-        m_store->trustInSettings(m_backend.caFile());
-        m_store->servePresign(m_backend);
-        m_dialogs = std::make_unique<RecordingFileDialogs>();
-        AppSettings s = AppSettings::current();
-        s.publicUrl = m_store->base();
-        AppSettings::setCurrent(s);
+        startStore(true);
         ImageLoad::clearMemoryCache();
         NetAccess::pictureCache()->clear();
     }
@@ -124,9 +101,7 @@ private slots:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<GalleryWidget *>(w))
                 delete w;
-        m_dialogs.reset();
-        m_store.reset();
-        m_env.reset();
+        stopStore();
     }
 
     void pictureBox_data()

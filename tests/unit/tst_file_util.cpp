@@ -1,8 +1,6 @@
 // Uploads through presigned links and their result codes, removal, saving bytes and downloading
 // into a folder, against the fake backend and a test object store.
-#include "support/fake_object_store.h"
-#include "support/recording_dialogs.h"
-#include "support/test_env.h"
+#include "support/store_test.h"
 
 #include "i18n/translation.h"
 #include "services/net_access.h"
@@ -25,15 +23,9 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestFileUtil : public QObject {
+class TestFileUtil : public StoreTest {
     Q_OBJECT
 private:
-    FakeBackend m_backend;
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeObjectStore> m_store;
-    std::unique_ptr<RecordingFileDialogs> m_dialogs;
-    QTemporaryDir m_dir;
-
     QString folder(const QString &name)
     {
         const QString path = m_dir.filePath(name);
@@ -43,25 +35,9 @@ private:
     void waitForInput() { QTRY_VERIFY(!Loading::inputBlocked()); }
 
 private slots:
-    void initTestCase() { NetAccess::setCacheDirectory(m_dir.filePath(QStringLiteral("cache"))); }
-    void init()
-    {
-        m_backend.clearScripts();
-        m_env = std::make_unique<TestEnv>(&m_backend);
-        m_store = std::make_unique<FakeObjectStore>();
-        m_store->trustInSettings(m_backend.caFile());
-        m_store->servePresign(m_backend);
-        m_dialogs = std::make_unique<RecordingFileDialogs>();
-        AppSettings s = AppSettings::current();
-        s.publicUrl = m_store->base();
-        AppSettings::setCurrent(s);
-    }
-    void cleanup()
-    {
-        m_dialogs.reset();
-        m_store.reset();
-        m_env.reset();
-    }
+    void initTestCase() { useScratchPictureCache(); }
+    void init() { startStore(true); }
+    void cleanup() { stopStore(); }
 
     void resultCodes_data()
     {

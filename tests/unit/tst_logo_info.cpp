@@ -1,8 +1,6 @@
 // Picture records: buckets, names and links, the JSON picture lists, picking a file, and uploads
 // through presigned links to a test object store.
-#include "support/fake_object_store.h"
-#include "support/recording_dialogs.h"
-#include "support/test_env.h"
+#include "support/store_test.h"
 #include "support/test_pictures.h"
 
 #include "models/logo_info.h"
@@ -30,23 +28,9 @@ const std::string kGetPrefix = "/qcata.Mio/GetPrefix";
 
 } // namespace
 
-class TestLogoInfo : public QObject {
+class TestLogoInfo : public StoreTest {
     Q_OBJECT
 private:
-    FakeBackend m_backend;
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeObjectStore> m_store;
-    std::unique_ptr<RecordingFileDialogs> m_dialogs;
-    QTemporaryDir m_dir;
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
     static QByteArray photo(int w = 64, int h = 48) { return test_pictures::jpeg(test_pictures::positional({w, h})); }
     static LogoInfo picked(QelOss oss, qint64 id, bool byId, const QString &name, const QByteArray &bytes)
     {
@@ -65,23 +49,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { NetAccess::setCacheDirectory(m_dir.filePath(QStringLiteral("cache"))); }
+    void initTestCase() { useScratchPictureCache(); }
 
-    void init()
-    {
-        m_backend.clearScripts();
-        m_env = std::make_unique<TestEnv>(&m_backend);
-        m_store = std::make_unique<FakeObjectStore>();
-        m_store->trustInSettings(m_backend.caFile());
-        m_store->servePresign(m_backend);
-        m_dialogs = std::make_unique<RecordingFileDialogs>();
-    }
-    void cleanup()
-    {
-        m_dialogs.reset();
-        m_store.reset();
-        m_env.reset();
-    }
+    void init() { startStore(false); }
+    void cleanup() { stopStore(); }
 
     void buckets_data()
     {
