@@ -74,11 +74,9 @@ private:
     // Fresh console services, signed in as the account of this role.
     void signInAs(const QString &role)
     {
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
-        const auto a = account(role);
+        renewEnv(m_env, *m_server);
         QString token;
-        const QString problem = devSignIn(*m_env, a.account, a.password, nullptr, &token);
+        const QString problem = devSignInAs(*m_env, *m_server, role, nullptr, &token);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         m_secrets << token << m_env->header->value("gateway-signature");
     }
@@ -101,8 +99,7 @@ private slots:
         QCOMPARE(m_server->accounts().size(), 3);
         for (const auto &a : m_server->accounts())
             m_secrets << a.password << qelMd5(a.password);
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
+        renewEnv(m_env, *m_server);
     }
 
     void cleanupTestCase()
@@ -185,8 +182,7 @@ private slots:
 
     void callsWithoutTokenAreRefused()
     {
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings()); // anonymous metadata
+        renewEnv(m_env, *m_server); // anonymous metadata
         quser::IDReq req;
         req.set_id(1);
         const auto reply = runAwait(QelUser::to().getUser(req));
@@ -257,8 +253,7 @@ private slots:
 
     void consoleWithWrongKeyIsRefused()
     {
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
+        renewEnv(m_env, *m_server);
         Header wrong(QStringLiteral("Wrong0Signing0Key000000000000001"));
         runTask(wrong.init(0, QString()));
         Header::setCurrent(&wrong);
@@ -317,8 +312,7 @@ private slots:
     void openCallsIgnoreAStaleToken()
     {
         // After signing out the console keeps sending the last token; the password reset must work.
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
+        renewEnv(m_env, *m_server);
         runTask(m_env->header->init(3, QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOjMsImV4cCI6MX0.c2lnbmF0dXJl")));
         quser::AcctReq acct;
         acct.set_acct(account("merchant_staff").account.toStdString());
@@ -331,8 +325,7 @@ private slots:
 
     void passwordReset()
     {
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
+        renewEnv(m_env, *m_server);
         const auto a = account("merchant_staff");
         // A session from before the reset.
         QString oldToken;

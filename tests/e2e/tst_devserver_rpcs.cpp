@@ -77,10 +77,8 @@ private slots:
     {
         m_server = std::make_unique<DevServer>(true);
         QVERIFY2(m_server->start(), qPrintable(m_server->lastError()));
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
-        const auto a = m_server->account("super_admin");
-        const QString problem = devSignIn(*m_env, a.account, a.password, &m_me);
+        renewEnv(m_env, *m_server);
+        const QString problem = devSignInAs(*m_env, *m_server, QStringLiteral("super_admin"), &m_me);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 

@@ -49,10 +49,8 @@ private:
 
     void signInAs(const QString &role)
     {
-        m_env.reset(); // first: the old services unregister themselves when they go
-        m_env = std::make_unique<TestEnv>(m_server->settings());
-        const auto a = m_server->account(role);
-        const QString problem = devSignIn(*m_env, a.account, a.password);
+        renewEnv(m_env, *m_server);
+        const QString problem = devSignInAs(*m_env, *m_server, role);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 

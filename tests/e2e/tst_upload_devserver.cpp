@@ -72,9 +72,8 @@ private slots:
         NetAccess::setCacheDirectory(m_dir.filePath(QStringLiteral("cache")));
         m_server = std::make_unique<DevServer>(true);
         QVERIFY2(m_server->start(), qPrintable(m_server->lastError()));
-        m_env = std::make_unique<TestEnv>(m_server->settings());
-        const auto admin = m_server->account(QStringLiteral("super_admin"));
-        const QString problem = devSignIn(*m_env, admin.account, admin.password);
+        renewEnv(m_env, *m_server);
+        const QString problem = devSignInAs(*m_env, *m_server, QStringLiteral("super_admin"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     void cleanupTestCase()

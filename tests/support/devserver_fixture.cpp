@@ -253,3 +253,17 @@ QByteArray pathOf(const QString &url)
     return u.path(QUrl::FullyEncoded).toLatin1() +
            (u.hasQuery() ? "?" + u.query(QUrl::FullyEncoded).toLatin1() : QByteArray());
 }
+
+void renewEnv(std::unique_ptr<TestEnv> &env, const DevServer &server)
+{
+    env.reset();
+    env = std::make_unique<TestEnv>(server.settings());
+}
+
+QString devSignInAs(TestEnv &env, const DevServer &server, const QString &role, quser::Profile *profile, QString *token)
+{
+    const DevServer::Account a = server.account(role);
+    if (a.account.isEmpty())
+        return QStringLiteral("no demo account for ") + role;
+    return devSignIn(env, a.account, a.password, profile, token);
+}

@@ -71,6 +71,14 @@ private:
     QString m_error;
 };
 
+// Replaces env with a fresh, signed-out environment for server. The old one goes first: its services
+// unregister themselves when they go.
+void renewEnv(std::unique_ptr<TestEnv> &env, const DevServer &server);
+
+// devSignIn with the demo account of role ("super_admin", "platform_staff", "merchant_staff").
+QString devSignInAs(TestEnv &env, const DevServer &server, const QString &role, quser::Profile *profile = nullptr,
+                    QString *token = nullptr);
+
 // Signs in through the console's own call (Login with the MD5 form of the password) and rebuilds the
 // environment's call metadata with the user's id and token, as a sign-in does. Answers "" on success,
 // otherwise what went wrong.
