@@ -1,5 +1,6 @@
 // qcata.Cata and qcata.Mio: the category tree, placements of projects, and the object store.
 #include "routes.h"
+#include "schema.h"
 
 #include "qcata.pb.h"
 
@@ -10,15 +11,7 @@ namespace {
 
 using namespace qcata;
 
-constexpr int64_t kProjectKind = 4;
 constexpr int kMaxDepth = 3;
-
-// The home-page slots are placements of kind 2 in these groups; categories never get these ids,
-// so that a category's advertisements are never read as a home-page slot.
-bool isHomeSlot(int64_t cid)
-{
-    return cid == 10 || cid == 20 || cid == 80;
-}
 
 // Depth of a category (1 for a root), or 0 when it does not exist; a broken chain counts as too deep.
 int depthOf(Db::Lock &db, int64_t id)
@@ -80,14 +73,7 @@ BaseResp addCata(const CataInfo &req, Call &call)
             return reply<BaseResp>(code::badInput, "最多三级分类");
     }
     Transaction tx(db);
-    int64_t id = 0;
-    do {
-        if (id)
-            db.run("DELETE FROM catas WHERE id=?1", id);
-        db.run("INSERT INTO catas(parent_id, alias, hat, stat, create_at) VALUES(?1, ?2, ?3, ?4, ?5)", req.parentid(),
-               trimmed(req.alias()), req.hat(), req.stat(), call.now);
-        id = db.lastInsertId();
-    } while (isHomeSlot(id));
+    const int64_t id = insertCata(db, req.parentid(), trimmed(req.alias()), req.hat(), req.stat(), call.now);
     tx.commit();
     auto r = okReply<BaseResp>();
     r.set_data(std::to_string(id));

@@ -491,14 +491,7 @@ void Seeder::seedCategories(Db::Lock &db)
 {
     int n = 0;
     auto add = [&](int64_t parent, const char *name, int64_t hat, int64_t stat) {
-        int64_t id = 0;
-        do { // ids 10, 20 and 80 name the home-page slots
-            if (id)
-                db.run("DELETE FROM catas WHERE id=?1", id);
-            db.run("INSERT INTO catas(parent_id, alias, hat, stat, create_at) VALUES(?1, ?2, ?3, ?4, ?5)", parent, name,
-                   hat, stat, m_now - 180 * kDay);
-            id = db.lastInsertId();
-        } while (id == 10 || id == 20 || id == 80);
+        const int64_t id = insertCata(db, parent, name, hat, stat, m_now - 180 * kDay);
         const QS text = QString::fromUtf8(name);
         const int seed = ++n * 7;
         picture("qelcata", std::to_string(id) + ".jpg", [text, seed] { return pictures::emblem(text, seed, 160); });

@@ -1,5 +1,6 @@
 // qshop.Goods and qshop.Star: projects, their publishing fields, the leading projects, reviews.
 #include "routes.h"
+#include "schema.h"
 
 #include "qshop.pb.h"
 
@@ -9,8 +10,6 @@ namespace devserver {
 namespace {
 
 using namespace qshop;
-
-constexpr int64_t kProjectKind = 4; // the object kind of a project in placements and reviews
 
 void readGoodsInfo(const Db::Stmt &st, GoodsInfo &g)
 {

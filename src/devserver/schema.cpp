@@ -80,6 +80,24 @@ CREATE INDEX actlogs_object ON actlogs(tp, oid);
 
 } // namespace
 
+bool isHomeSlot(int64_t cid)
+{
+    return cid == 10 || cid == 20 || cid == 80;
+}
+
+int64_t insertCata(Db::Lock &db, int64_t parent, std::string_view alias, int64_t hat, int64_t stat, int64_t createAt)
+{
+    int64_t id = 0;
+    do {
+        if (id)
+            db.run("DELETE FROM catas WHERE id=?1", id);
+        db.run("INSERT INTO catas(parent_id, alias, hat, stat, create_at) VALUES(?1, ?2, ?3, ?4, ?5)", parent, alias,
+               hat, stat, createAt);
+        id = db.lastInsertId();
+    } while (isHomeSlot(id));
+    return id;
+}
+
 void ensureSchema(Db &db)
 {
     auto l = db.lock();
