@@ -96,6 +96,30 @@ int64_t goodsMerchant(Db::Lock &db, int64_t id)
     return db.scalar("SELECT sid FROM goods WHERE id=?1", -1, id);
 }
 
+// The entry for `key` in a table of fields a call may set one at a time, or none.
+template <class Field, size_t N>
+const Field *findField(const Field (&fields)[N], const std::string &key)
+{
+    for (const auto &f : fields)
+        if (key == f.key)
+            return &f;
+    return nullptr;
+}
+
+// Writes one column of a project once the project exists and the caller holds the right for it.
+template <class V>
+BaseResp setGoodsColumn(Call &call, int64_t id, const char *column, Mod right, const V &value)
+{
+    auto db = call.be.db.lock();
+    const int64_t sid = goodsMerchant(db, id);
+    if (sid < 0)
+        return reply<BaseResp>(code::notFound, "项目不存在");
+    if (!Rights(db, call).may(right, sid))
+        return reply<BaseResp>(code::denied, deniedMessage(right));
+    db.run(std::string("UPDATE goods SET ") + column + "=?1 WHERE id=?2", value, id);
+    return okReply<BaseResp>();
+}
+
 GetGoodssResp goodsShop(const KeyPageReq &req, Call &call)
 {
     auto db = call.be.db.lock();
@@ -199,24 +223,13 @@ BaseResp setGoodsInt(const SetIntReq &req, Call &call)
         {"Price", "price", Mod::goodsBase, 0, INT64_MAX},
         {"Tip", "tip", Mod::goodsBase, 0, INT64_MAX},
     };
-    const Field *field = nullptr;
-    for (const auto &f : fields)
-        if (req.key() == f.key)
-            field = &f;
+    const Field *field = findField(fields, req.key());
     if (!field)
         return reply<BaseResp>(code::badInput, "不支持的字段: " + req.key());
     if (req.value() < field->min || req.value() > field->max ||
-        (field->right == Mod::goodsPub && req.key() == "Stat" && req.value() != 0 && req.value() != 1 &&
-         req.value() != 9))
+        (req.key() == "Stat" && req.value() != 0 && req.value() != 1 && req.value() != 9))
         return reply<BaseResp>(code::badInput, "取值无效: " + std::to_string(req.value()));
-    auto db = call.be.db.lock();
-    const int64_t sid = goodsMerchant(db, req.id());
-    if (sid < 0)
-        return reply<BaseResp>(code::notFound, "项目不存在");
-    if (!Rights(db, call).may(field->right, sid))
-        return reply<BaseResp>(code::denied, deniedMessage(field->right));
-    db.run(std::string("UPDATE goods SET ") + field->column + "=?1 WHERE id=?2", req.value(), req.id());
-    return okReply<BaseResp>();
+    return setGoodsColumn(call, req.id(), field->column, field->right, req.value());
 }
 
 BaseResp setGoodsStr(const SetStrReq &req, Call &call)
@@ -233,10 +246,7 @@ BaseResp setGoodsStr(const SetStrReq &req, Call &call)
         {"Intro", "intro", Mod::goodsBase, false}, {"Body", "body", Mod::goodsBase, false},
         {"Addr", "addr", Mod::goodsBase, false},
     };
-    const Field *field = nullptr;
-    for (const auto &f : fields)
-        if (req.key() == f.key)
-            field = &f;
+    const Field *field = findField(fields, req.key());
     if (!field)
         return reply<BaseResp>(code::badInput, "不支持的字段: " + req.key());
     if (field->jsonArray && !isJsonArrayOrEmpty(req.value()))
@@ -245,14 +255,7 @@ BaseResp setGoodsStr(const SetStrReq &req, Call &call)
         return reply<BaseResp>(code::badInput, "内容过长");
     if (req.key() == "Alias" && trimmed(req.value()).empty())
         return reply<BaseResp>(code::badInput, "项目名称不能为空");
-    auto db = call.be.db.lock();
-    const int64_t sid = goodsMerchant(db, req.id());
-    if (sid < 0)
-        return reply<BaseResp>(code::notFound, "项目不存在");
-    if (!Rights(db, call).may(field->right, sid))
-        return reply<BaseResp>(code::denied, deniedMessage(field->right));
-    db.run(std::string("UPDATE goods SET ") + field->column + "=?1 WHERE id=?2", req.value(), req.id());
-    return okReply<BaseResp>();
+    return setGoodsColumn(call, req.id(), field->column, field->right, req.value());
 }
 
 // The names of the "file" entries of a picture list; bad lists give none.
