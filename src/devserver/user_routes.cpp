@@ -293,6 +293,11 @@ bool mayWriteCard(Db::Lock &db, const Call &call, int64_t owner)
     return call.uid() == owner || rights.mayOnPlatform(Mod::user);
 }
 
+BaseResp cardDenied(int64_t owner)
+{
+    return reply<BaseResp>(code::denied, owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+}
+
 std::string cardProblem(const CardInfo &c)
 {
     if (c.tp() < 0 || c.tp() > 2)
@@ -344,8 +349,7 @@ BaseResp addCard(const CardInfo &req, Call &call)
     if (req.owner() != 0 && db.scalar("SELECT count(*) FROM users WHERE id=?1", 0, req.owner()) == 0)
         return reply<BaseResp>(code::notFound, "用户不存在");
     if (!mayWriteCard(db, call, req.owner()))
-        return reply<BaseResp>(code::denied,
-                               req.owner() == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+        return cardDenied(req.owner());
     db.run("INSERT INTO cards(owner, tp, title, btp, body, meta, share, aid, author, create_at) "
            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
            req.owner(), req.tp(), req.title(), req.btp(), req.body(), req.meta(), req.share(), call.uid(),
@@ -364,8 +368,7 @@ BaseResp setCard(const CardInfo &req, Call &call)
     if (owner < 0)
         return reply<BaseResp>(code::notFound, "健康卡不存在");
     if (!mayWriteCard(db, call, owner))
-        return reply<BaseResp>(code::denied,
-                               owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+        return cardDenied(owner);
     db.run("UPDATE cards SET title=?1, btp=?2, body=?3, meta=?4, share=?5 WHERE id=?6", req.title(), req.btp(),
            req.body(), req.meta(), req.share(), req.id());
     return okReply<BaseResp>();
@@ -378,8 +381,7 @@ BaseResp delCard(const IDReq &req, Call &call)
     if (owner < 0)
         return reply<BaseResp>(code::notFound, "健康卡不存在");
     if (!mayWriteCard(db, call, owner))
-        return reply<BaseResp>(code::denied,
-                               owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
+        return cardDenied(owner);
     db.run("DELETE FROM cards WHERE id=?1", req.id());
     return okReply<BaseResp>();
 }
