@@ -258,15 +258,23 @@ BaseResp delTag(const IDReq &req, Call &call)
 
 // ---------------------------------------------------------------- object store
 
+// The number that is the whole of name[0, end), or -1.
+int64_t leadingId(const std::string &name, size_t end)
+{
+    if (end == std::string::npos)
+        return -1;
+    int64_t id = -1;
+    const auto r = std::from_chars(name.data(), name.data() + end, id);
+    return r.ec == std::errc() && r.ptr == name.data() + end ? id : -1;
+}
+
 // The id in a record picture's name ("57.jpg" -> 57), or -1.
 int64_t recordId(const std::string &name)
 {
     const size_t dot = name.find('.');
     if (dot == std::string::npos || name.substr(dot) != ".jpg")
         return -1;
-    int64_t id = -1;
-    const auto r = std::from_chars(name.data(), name.data() + dot, id);
-    return r.ec == std::errc() && r.ptr == name.data() + dot ? id : -1;
+    return leadingId(name, dot);
 }
 
 // Who may write or remove an object: the owner of the record a picture belongs to, by bucket.
@@ -288,13 +296,7 @@ bool mayWriteObject(Db::Lock &db, const Call &call, const std::string &bucket, c
         return rights.mayOnPlatform(Mod::hall) || (id >= 0 && rights.may(Mod::goodsAd, placedMerchant(db, id)));
     if (bucket == "qelban") {
         // A description picture is named "<project id>-<number>.jpg"; carousel pictures by time.
-        const size_t dash = name.find('-');
-        int64_t gid = -1;
-        if (dash != std::string::npos) {
-            const auto r = std::from_chars(name.data(), name.data() + dash, gid);
-            if (r.ec != std::errc() || r.ptr != name.data() + dash)
-                gid = -1;
-        }
+        const int64_t gid = leadingId(name, name.find('-'));
         const int64_t sid = gid < 0 ? -1 : db.scalar("SELECT sid FROM goods WHERE id=?1", -1, gid);
         return sid >= 0 ? rights.may(Mod::goodsBase, sid) : rights.mayAnywhere(Mod::goodsBase);
     }
