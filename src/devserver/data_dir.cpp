@@ -176,7 +176,7 @@ std::optional<DataDir> openDataDir(const Options &options, std::string *error)
         std::vector<std::string> names{"localhost"};
         std::vector<std::string> ips{"127.0.0.1", "::1"};
         for (const Endpoint *e : {&options.grpc, &options.web})
-            if (!isLoopback(e->host) && e->host != "0.0.0.0" && e->host != "::")
+            if (!servesLocalhost(e->host))
                 (e->host.find_first_not_of("0123456789.:") == std::string::npos ? ips : names).push_back(e->host);
         const tls::PemPair server = tls::makeServerCertificate(ca, names, ips, kServerDays);
         if (!server.valid() || !writePrivateFile(dir.keyFile(), server.keyPem) ||

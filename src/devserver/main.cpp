@@ -89,13 +89,9 @@ int main(int argc, char **argv)
         const int webPort = web.bind(options->web.host, options->web.port);
         if (webPort == 0)
             return fail("cannot listen on " + options->web.text() + " (web)");
-        const bool webLoopback =
-            isLoopback(options->web.host) || options->web.host == "0.0.0.0" || options->web.host == "::";
-        const std::string webHost =
-            options->web.host.find(':') != std::string::npos ? "[" + options->web.host + "]" : options->web.host;
-        const std::string publicUrl = !options->publicUrl.empty() ? options->publicUrl
-                                                                  : "https://" + (webLoopback ? "localhost" : webHost) +
-                                                                        ":" + std::to_string(webPort);
+        const std::string webHost = servesLocalhost(options->web.host) ? "localhost" : options->web.host;
+        const std::string publicUrl =
+            !options->publicUrl.empty() ? options->publicUrl : "https://" + Endpoint{webHost, webPort}.text();
         store.setPublicBase(publicUrl);
 
         if (dir->created && options->seed == "demo") {
@@ -116,10 +112,8 @@ int main(int argc, char **argv)
             return fail("cannot listen on " + options->grpc.text() + " (gRPC)");
         web.start();
 
-        const bool grpcLoopback =
-            isLoopback(options->grpc.host) || options->grpc.host == "0.0.0.0" || options->grpc.host == "::";
         ConsoleIni ini;
-        ini.host = grpcLoopback ? "localhost" : options->grpc.host;
+        ini.host = servesLocalhost(options->grpc.host) ? "localhost" : options->grpc.host;
         ini.port = grpcPort;
         ini.publicUrl = publicUrl;
         ini.defaultAccount = dir->superAdmin;

@@ -40,6 +40,11 @@ bool isLoopback(const std::string &host)
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
+bool servesLocalhost(const std::string &host)
+{
+    return isLoopback(host) || host == "0.0.0.0" || host == "::";
+}
+
 std::string usage()
 {
     return "usage: qel-devserver --data DIR [--grpc HOST:PORT] [--web HOST:PORT] [--seed demo]\n"

@@ -30,5 +30,8 @@ std::string usage();
 
 std::optional<Endpoint> parseEndpoint(const std::string &text);
 bool isLoopback(const std::string &host);
+// Whether a console on this machine reaches a server bound to this address as "localhost": a
+// loopback address, or the wildcard of either family.
+bool servesLocalhost(const std::string &host);
 
 } // namespace devserver
