@@ -273,11 +273,10 @@ void RpcServer::process(RpcCall *rpc)
         } catch (const std::exception &e) {
             // A database failure: the call answers a Code, the log keeps the reason.
             logCall(path, std::string("code=9 error=") + e.what(), call.uid(), rpc->started());
-            out = Outcome{};
-            out.code = code::internal;
             // Every response starts with Code (field 1) and Msg (field 2), so any one of them reads these.
-            reply<qshop::BaseResp>(code::internal, "服务器内部错误").SerializeToString(&out.bytes);
-            rpc->answer(out.bytes);
+            std::string bytes;
+            reply<qshop::BaseResp>(code::internal, "服务器内部错误").SerializeToString(&bytes);
+            rpc->answer(bytes);
             return;
         }
         if (out.unreadable) {
