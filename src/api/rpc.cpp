@@ -105,24 +105,20 @@ std::shared_ptr<CallState> prepare(const char *path, const google::protobuf::Mes
     st->path = path;
     st->channel = std::move(channel);
     st->metadata = std::move(metadata);
-    if (!setupError.isEmpty()) {
+    // A call refused here never starts: it is finished at once with the reason.
+    const auto refuse = [&st](const QString &reason) {
         st->finished = true;
         st->status = -1;
-        st->error = setupError;
+        st->error = reason;
         return st;
-    }
-    if (!request.SerializeToString(&st->request)) {
-        st->finished = true;
-        st->status = -1;
-        st->error = QStringLiteral("the request could not be encoded");
-        return st;
-    }
+    };
+    if (!setupError.isEmpty())
+        return refuse(setupError);
+    if (!request.SerializeToString(&st->request))
+        return refuse(QStringLiteral("the request could not be encoded"));
     const QString problem = st->metadata ? metadataProblem(*st->metadata) : QString();
-    if (!problem.isEmpty()) {
-        st->finished = true;
-        st->status = -1;
-        st->error = problem;
-    }
+    if (!problem.isEmpty())
+        return refuse(problem);
     return st;
 }
 
