@@ -31,17 +31,23 @@ QString failText(const QString &operation, const Resp &resp)
     return failText(operation, resp.code(), qstr(resp.msg()));
 }
 
+// "err_server" alone.
+inline QString serverText()
+{
+    return trText(QStringLiteral("err_server"));
+}
+
 // "err_server" + ":(" + code + ")" + msg.
 template <class Resp>
 QString serverFailText(const Resp &resp)
 {
-    return failText(trText(QStringLiteral("err_server")), resp.code(), qstr(resp.msg()));
+    return failText(serverText(), resp);
 }
 
 // "err_server" + "(" + code + ")".
 inline QString serverCodeText(qint64 code)
 {
-    return trText(QStringLiteral("err_server")) + QStringLiteral("(") + QString::number(code) + QStringLiteral(")");
+    return serverText() + QStringLiteral("(") + QString::number(code) + QStringLiteral(")");
 }
 
 template <class Resp>
@@ -61,10 +67,4 @@ QString opMsgText(const QString &operation, const Resp &resp)
 inline QString thrownText(const QString &key, const CallError &error)
 {
     return trText(key) + QStringLiteral(":") + error.message;
-}
-
-// "err_server" alone.
-inline QString serverText()
-{
-    return trText(QStringLiteral("err_server"));
 }
