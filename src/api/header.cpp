@@ -80,13 +80,14 @@ QString Header::value(const std::string &key) const
 
 QCoro::Task<> Header::init(qint64 uid, QString token)
 {
+    const std::optional<OsInfo> os = m_osQuery ? m_osQuery() : std::nullopt;
+    // The console signs as "window" when it knows its operating system, else as "tolmi".
+    const QString appCode = os ? QStringLiteral("window") : QStringLiteral("tolmi");
+
     auto map = std::make_shared<CallMetadata>();
     map->emplace_back("gateway-appversion", kAppVersion);
-    map->emplace_back("gateway-appcode", "tolmi");
-
-    const std::optional<OsInfo> os = m_osQuery ? m_osQuery() : std::nullopt;
+    map->emplace_back("gateway-appcode", toStd(appCode));
     if (os) {
-        (*map)[1].second = "window";
         map->emplace_back("gateway-osversion", std::to_string(os->majorVersion));
         map->emplace_back("gateway-deviceid", std::to_string(os->productType));
         map->emplace_back("gateway-devicename", toStd(printableAscii(os->productName)));
@@ -97,7 +98,6 @@ QCoro::Task<> Header::init(qint64 uid, QString token)
     map->emplace_back("gateway-timestamp", std::to_string(timestamp));
     map->emplace_back("gateway-nonce", std::to_string(nonce));
 
-    const QString appCode = QString::fromStdString((*map)[1].second);
     map->emplace_back("gateway-signature", toStd(qelSha256(m_signingKey, appCode, timestamp, nonce)));
     map->emplace_back("gateway-userid", std::to_string(uid));
     map->emplace_back("gateway-token", toStd(token));
