@@ -66,16 +66,12 @@ void Translation::setBrand(const QString &companyName, const QString &copyRight,
 QString Translation::text(const QString &key)
 {
     const auto &t = tables();
-    const auto current = t.byLanguage.constFind(t.language);
-    if (current != t.byLanguage.cend()) {
-        const auto it = current->constFind(key);
-        if (it != current->cend())
-            return *it;
-    }
-    const auto fallback = t.byLanguage.constFind(fallbackLanguage());
-    if (fallback != t.byLanguage.cend()) {
-        const auto it = fallback->constFind(key);
-        if (it != fallback->cend())
+    for (const QString &language : {t.language, fallbackLanguage()}) {
+        const auto table = t.byLanguage.constFind(language);
+        if (table == t.byLanguage.cend())
+            continue;
+        const auto it = table->constFind(key);
+        if (it != table->cend())
             return *it;
     }
     return key;
