@@ -17,9 +17,9 @@ QString envName(const QString &section, const QString &key)
 // QSettings splits unquoted values at commas; brand texts may hold commas.
 QString readText(const QSettings &ini, const QString &section, const QString &key, const QString &fallback)
 {
-    const QString env = qEnvironmentVariable(envName(section, key).toUtf8().constData());
-    if (qEnvironmentVariableIsSet(envName(section, key).toUtf8().constData()))
-        return env;
+    const QByteArray env = envName(section, key).toUtf8();
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData());
     const QVariant v = ini.value(section + QLatin1Char('/') + key);
     if (!v.isValid())
         return fallback;
