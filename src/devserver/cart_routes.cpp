@@ -13,19 +13,10 @@ using namespace qcart;
 
 constexpr int kKpiDays = 15;
 
-int64_t localMidnight(int64_t t)
+// The local midnight that starts the day `days` days after the day of t.
+int64_t localMidnight(int64_t t, int days = 0)
 {
     std::time_t tt = std::time_t(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return int64_t(std::mktime(&tm));
-}
-
-int64_t shiftDays(int64_t midnight, int days)
-{
-    std::time_t tt = std::time_t(midnight);
     std::tm tm{};
     localtime_r(&tt, &tm);
     tm.tm_mday += days;
@@ -42,8 +33,8 @@ GetKPIResp getKpi(const GetKPIReq &, Call &call)
     auto r = okReply<GetKPIResp>();
     const int64_t today = localMidnight(call.now);
     for (int back = 0; back < kKpiDays; ++back) {
-        const int64_t day = shiftDays(today, -back);
-        const int64_t end = shiftDays(day, 1);
+        const int64_t day = localMidnight(today, -back);
+        const int64_t end = localMidnight(day, 1);
         KPIInfo *k = r.add_data();
         std::time_t tt = std::time_t(day);
         std::tm tm{};
