@@ -382,6 +382,7 @@ DecoratedBox::DecoratedBox(QWidget *child, Decoration decoration, QWidget *paren
         m_shadowRoom.setTop(qMax(m_shadowRoom.top(), spread / 2 - s.offset.y()));
         m_shadowRoom.setBottom(qMax(m_shadowRoom.bottom(), spread / 2 + s.offset.y()));
     }
+    m_drawnShadows.resize(m_decoration.shadows.size());
     auto *grid = new QGridLayout(this);
     const int border = m_decoration.borderWidth;
     grid->setContentsMargins(m_shadowRoom + QMargins(border, border, border, border));
@@ -405,12 +406,16 @@ void DecoratedBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRect surface = surfaceRect();
     const Decoration &d = m_decoration;
-    for (const BoxShadow &s : d.shadows) {
+    for (qsizetype i = 0; i < d.shadows.size(); ++i) {
+        const BoxShadow &s = d.shadows[i];
         const QColor color = s.color.resolve();
         if (!color.isValid() || color.alpha() == 0)
             continue;
-        const QImage shadow = shadowImage(surface.size(), d.radius, color, s.blur);
-        p.drawImage(surface.topLeft() + s.offset - QPoint(s.blur, s.blur), shadow);
+        // Blurring is costly and a box repaints under every change of its child: keep the result.
+        DrawnShadow &drawn = m_drawnShadows[i];
+        if (drawn.image.isNull() || drawn.size != surface.size() || drawn.color != color)
+            drawn = {surface.size(), color, shadowImage(surface.size(), d.radius, color, s.blur)};
+        p.drawImage(surface.topLeft() + s.offset - QPoint(s.blur, s.blur), drawn.image);
     }
     QPainterPath shape;
     const qreal inset = d.borderWidth / 2.0;

@@ -2,6 +2,7 @@
 
 #include "controls/theme_color.h"
 
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QPoint>
@@ -52,9 +53,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A shadow as last drawn; drawn again only when the surface's size or the colour changes.
+    struct DrawnShadow {
+        QSize size;
+        QColor color;
+        QImage image;
+    };
+
     QWidget *m_child;
     Decoration m_decoration;
     QMargins m_shadowRoom;
+    QList<DrawnShadow> m_drawnShadows; // one per shadow of the decoration
 };
 
 // Shorthands on one control. Those that wrap answer the wrapper, which owns the control; those that
