@@ -32,6 +32,20 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// Writes bytes to path as one piece: all of them or, on failure, nothing.
+SavedFile writeWhole(const QString &path, const QByteArray &bytes)
+{
+    SavedFile out;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        out.error = file.errorString();
+        file.cancelWriting();
+        return out;
+    }
+    out.path = path;
+    return out;
+}
+
 } // namespace
 
 QCoro::Task<QString> FileUtil::selectFile()
@@ -163,17 +177,11 @@ QCoro::Task<SavedFile> FileUtil::saveFile(QByteArray bytes, QString suggestedNam
     if (!suffix.isEmpty())
         filter = suffix.toUpper() + QStringLiteral(" (*.") + suffix + QStringLiteral(")");
     const QString path = co_await FileDialogs::to().saveFile(suggestedName, filter);
-    SavedFile out;
     if (path.isEmpty())
-        co_return out;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        out.error = file.errorString();
-        file.cancelWriting();
-        co_return out;
-    }
-    out.path = path;
-    co_return out;
+        co_return SavedFile();
+    QFuture<SavedFile> work = QtConcurrent::run([path, bytes = std::move(bytes)] { return writeWhole(path, bytes); });
+    SavedFile saved = co_await work;
+    co_return saved;
 }
 
 QCoro::Task<bool> FileUtil::downFile(QString link, QString fileName)

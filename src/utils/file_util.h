@@ -42,7 +42,7 @@ public:
     // Asks the backend to remove bucket/name when both are given; the answer is not examined.
     static QCoro::Task<> rmMio(QString bucket, QString name);
 
-    // The save dialog proposing suggestedName, then the bytes written there.
+    // The save dialog proposing suggestedName, then the bytes written there off the interface thread.
     static QCoro::Task<SavedFile> saveFile(QByteArray bytes, QString suggestedName = QStringLiteral("qrcode.png"));
 
     // Lets the user choose a folder and downloads link into it as fileName, showing the progress
