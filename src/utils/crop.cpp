@@ -120,37 +120,35 @@ CropResult Crop::imageNow(const CropInput &input)
     if (!head.valid() || !ImageDecode::looksComplete(input.bytes, head.format))
         return result; // not a picture, or cut off: nothing to make
 
-    QImage picture;
+    // Turned pictures are decoded whole and turned first; the frame is then in the turned picture.
     QString error;
     const bool turned = std::isfinite(input.angle) && std::fmod(input.angle, 360.0) != 0.0;
+    QImage turnedWhole;
+    QSize upright = head.uprightSize();
+    if (turned) {
+        turnedWhole = ImageDecode::decode(input.bytes, {}, &error);
+        if (turnedWhole.isNull())
+            return result; // truncated or unreadable data: nothing to make
+        turnedWhole = turnedWhole.transformed(QTransform().rotate(input.angle), Qt::SmoothTransformation);
+        upright = turnedWhole.size();
+    }
+    const QRect cut = input.changed ? cutRect(input.frame, upright) : QRect(QPoint(0, 0), upright);
+    if (cut.isEmpty())
+        return result;
+    const QSize target = shrinkSize(cut.size(), r);
+    if (target.width() > kMaxJpegSide || target.height() > kMaxJpegSide) {
+        result.error = QStringLiteral("the frame's ratio %1 gives a picture too large to store").arg(r);
+        return result;
+    }
+
+    QImage picture;
     if (!turned) {
         // Decode only the frame, already resampled where the format allows it.
-        const QSize upright = head.uprightSize();
-        const QRect cut = input.changed ? cutRect(input.frame, upright) : QRect(QPoint(0, 0), upright);
-        if (cut.isEmpty())
-            return result;
-        const QSize target = shrinkSize(cut.size(), r);
-        if (target.width() > kMaxJpegSide || target.height() > kMaxJpegSide) {
-            result.error = QStringLiteral("the frame's ratio %1 gives a picture too large to store").arg(r);
-            return result;
-        }
         picture = ImageDecode::decodeRegion(input.bytes, cut, target, &error);
     } else {
-        QImage whole = ImageDecode::decode(input.bytes, {}, &error);
-        if (!whole.isNull()) {
-            whole = whole.transformed(QTransform().rotate(input.angle), Qt::SmoothTransformation);
-            const QRect cut = input.changed ? cutRect(input.frame, whole.size()) : whole.rect();
-            if (cut.isEmpty())
-                return result;
-            const QSize target = shrinkSize(cut.size(), r);
-            if (target.width() > kMaxJpegSide || target.height() > kMaxJpegSide) {
-                result.error = QStringLiteral("the frame's ratio %1 gives a picture too large to store").arg(r);
-                return result;
-            }
-            picture = whole.copy(cut);
-            if (picture.size() != target)
-                picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+        picture = turnedWhole.copy(cut);
+        if (picture.size() != target)
+            picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (picture.isNull())
         return result; // truncated or unreadable data: nothing to make
