@@ -34,6 +34,16 @@ void paintImage(QPainter &painter, const QRectF &box, const QImage &image, Image
     painter.restore();
 }
 
+void paintPictureStandIn(QPainter &painter, const QRectF &box, bool failed, qreal devicePixelRatio)
+{
+    const int side = failed ? 20 : 36;
+    const QPixmap pm =
+        failed
+            ? IconWidget::render(IconWidgetType::icon, QStringLiteral("info"), side, QColor(Qt::gray), devicePixelRatio)
+            : IconWidget::render(IconWidgetType::image, ImageWidget::kPlaceholder, side, {}, devicePixelRatio);
+    painter.drawPixmap(QPointF(box.center().x() - side / 2.0, box.center().y() - side / 2.0), pm);
+}
+
 ImageWidget::ImageWidget(const QString &source, ImageWidgetType type, QWidget *parent)
     : PictureBox(parent), m_source(source), m_type(type)
 {
@@ -143,23 +153,8 @@ void ImageWidget::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(box, m_radius, m_radius);
     p.setClipPath(clip);
-    switch (m_state) {
-    case State::shown:
+    if (m_state == State::shown)
         paintImage(p, box, m_image, m_fit);
-        break;
-    case State::placeholder:
-    case State::loading: {
-        const int side = 36;
-        const QPixmap pm = IconWidget::render(IconWidgetType::image, kPlaceholder, side, {}, devicePixelRatioF());
-        p.drawPixmap(QPointF(box.center().x() - side / 2.0, box.center().y() - side / 2.0), pm);
-        break;
-    }
-    case State::failed: {
-        const int side = 20;
-        const QPixmap pm = IconWidget::render(IconWidgetType::icon, QStringLiteral("info"), side, QColor(Qt::gray),
-                                              devicePixelRatioF());
-        p.drawPixmap(QPointF(box.center().x() - side / 2.0, box.center().y() - side / 2.0), pm);
-        break;
-    }
-    }
+    else
+        paintPictureStandIn(p, box, m_state == State::failed, devicePixelRatioF());
 }

@@ -70,3 +70,6 @@ private:
 
 // Draws image into box the way fit says, clipped to the box (shared by the picture controls).
 void paintImage(class QPainter &painter, const QRectF &box, const QImage &image, ImageFit fit);
+// Draws, centred in box, what stands in for a picture not shown: the placeholder picture at 36
+// while it loads, a grey information icon of 20 when it failed.
+void paintPictureStandIn(class QPainter &painter, const QRectF &box, bool failed, qreal devicePixelRatio);

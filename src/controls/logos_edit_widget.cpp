@@ -1,9 +1,9 @@
 #include "controls/logos_edit_widget.h"
 
 #include "app/app_theme.h"
-#include "controls/avatar_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/image_widget.h"
+#include "controls/picture_box.h"
 #include "utils/crop.h"
 #include "utils/file_util.h"
 #include "utils/image_load.h"
@@ -24,33 +24,35 @@ constexpr int kCloseSize = 18;
 
 // A tile showing one picture whole: its picked bytes, or its public link. Loading and failing
 // look as in the picture box.
-class PictureTile final : public QWidget {
+class PictureTile final : public PictureBox {
 public:
-    PictureTile(const LogoInfo &logo, int side, QWidget *parent) : QWidget(parent)
+    PictureTile(const LogoInfo &logo, int side, QWidget *parent)
+        : PictureBox(parent), m_bytes(logo.isPicked() ? logo._rawBytes : QByteArray()), m_url(logo.url())
     {
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
         setProperty("state", 0);
-        const QSize bound = QSize(side, side) * 2;
-        if (logo.isPicked() && !logo._rawBytes.isEmpty())
-            m_load = ImageLoad::bytes(logo._rawBytes, bound, this);
-        else
-            m_load = ImageLoad::network(logo.url(), false, bound, this);
-        connect(m_load, &ImageLoad::loaded, this, [this](const QImage &image) {
-            m_image = image;
-            setProperty("state", 1);
-            update();
-        });
-        connect(m_load, &ImageLoad::failed, this, [this] {
-            setProperty("state", 2);
-            update();
-        });
-        m_load->start();
     }
 
-    std::function<void()> onTap;
-
 protected:
+    void reload() override
+    {
+        if (!m_bytes.isEmpty())
+            startLoad(ImageLoad::bytes(m_bytes, decodeBound(), this));
+        else
+            startNetworkLoad(m_url, false);
+    }
+    void pictureLoaded(const QImage &image) override
+    {
+        m_image = image;
+        setProperty("state", 1);
+        update();
+    }
+    void pictureFailed() override
+    {
+        setProperty("state", 2);
+        update();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -60,26 +62,15 @@ protected:
         p.setClipPath(clip);
         p.fillRect(rect(), AppColors::surfaceVariant());
         const int state = property("state").toInt();
-        if (state == 1) {
+        if (state == 1)
             paintImage(p, rect(), m_image, ImageFit::contain);
-            return;
-        }
-        const int side = state == 2 ? 20 : 36;
-        const QPixmap pm = state == 2 ? IconWidget::render(IconWidgetType::icon, QStringLiteral("info"), side,
-                                                           QColor(Qt::gray), devicePixelRatioF())
-                                      : IconWidget::render(IconWidgetType::image, ImageWidget::kPlaceholder, side, {},
-                                                           devicePixelRatioF());
-        p.drawPixmap(QPointF(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0), pm);
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
-            onTap();
+        else
+            paintPictureStandIn(p, rect(), state == 2, devicePixelRatioF());
     }
 
 private:
-    ImageLoad *m_load = nullptr;
+    QByteArray m_bytes; // picked bytes waiting for upload; empty: the public link
+    QString m_url;
     QImage m_image;
 };
 
@@ -181,7 +172,7 @@ QWidget *LogosEditWidget::makePictureTile(int index)
     holder->setFixedSize(m_tile, m_tile);
     auto *picture = new PictureTile(list()->logos[index], m_tile, holder);
     picture->setObjectName(QStringLiteral("logoPicture%1").arg(index));
-    picture->onTap = [this, index] { onChgTap(index); };
+    connect(picture, &PictureBox::clicked, this, [this, index] { onChgTap(index); });
 
     auto *close = new QToolButton(holder);
     close->setObjectName(QStringLiteral("logoDelete%1").arg(index));
