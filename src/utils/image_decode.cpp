@@ -1,7 +1,6 @@
 #include "utils/image_decode.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -55,15 +54,6 @@ ImageDecode::Header ImageDecode::header(const QByteArray &bytes)
         h.format.clear();
     }
     return h;
-}
-
-bool ImageDecode::isPictureFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader reader(&f);
-    return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
 }
 
 bool ImageDecode::looksComplete(const QByteArray &bytes, const QByteArray &format)

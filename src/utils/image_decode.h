@@ -24,9 +24,6 @@ public:
     };
 
     static Header header(const QByteArray &bytes);
-    static bool isPicture(const QByteArray &bytes) { return header(bytes).valid(); }
-    // Only the first bytes of the file are read.
-    static bool isPictureFile(const QString &path);
     // False for a JPEG whose last scan never reaches its end marker or a PNG without its closing
     // chunk: a file cut off, which decoders would fill up with grey.
     static bool looksComplete(const QByteArray &bytes, const QByteArray &format);
