@@ -3,7 +3,6 @@
 #include "api/grpc_chanel.h"
 #include "api/header.h"
 #include "app/my_app.h"
-#include "app/window_util.h"
 #include "i18n/translation.h"
 #include "services/config.h"
 #include "services/loading.h"
@@ -71,9 +70,6 @@ void AppServices::start()
 QCoro::Task<> AppServices::startUp()
 {
     QPointer<AppServices> self(this);
-    co_await WindowUtil::ensureInitialized();
-    if (!self)
-        co_return;
     Loading::setTimings(Loading::Timings{});
 
     // The anonymous metadata and the preferences are prepared together.

@@ -11,11 +11,6 @@ namespace {
 QPointer<QWidget> g_window;
 }
 
-QCoro::Task<> WindowUtil::ensureInitialized()
-{
-    co_return;
-}
-
 void WindowUtil::setMainWindow(QWidget *window)
 {
     g_window = window;

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QCoroTask>
-
 class QWidget;
 
 // Sizing and showing the console's one window.
 class WindowUtil {
 public:
-    static QCoro::Task<> ensureInitialized();
     static void setMainWindow(QWidget *window);
     static QWidget *mainWindow();
     // Leaves full screen, un-maximises, restores, sets the size in logical pixels, centres, shows
