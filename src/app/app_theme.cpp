@@ -14,6 +14,12 @@ QString css(const QColor &c)
                : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
+// The raised surface, or the plain one in a scheme without it.
+QColor surfaceVariantOf(const ColorScheme &s)
+{
+    return s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+}
+
 } // namespace
 
 ExtBaseColorTheme ExtBaseColorTheme::lerp(const ExtBaseColorTheme &o, double t) const
@@ -90,7 +96,7 @@ AppTheme &AppTheme::instance()
 QPalette AppTheme::palette(const ThemeData &theme)
 {
     const ColorScheme &s = theme.scheme;
-    const QColor variant = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+    const QColor variant = surfaceVariantOf(s);
     QPalette p;
     p.setColor(QPalette::Window, s.surface);
     p.setColor(QPalette::WindowText, s.onSurface);
@@ -120,7 +126,7 @@ QPalette AppTheme::palette(const ThemeData &theme)
 QString AppTheme::styleSheet(const ThemeData &theme)
 {
     const ColorScheme &s = theme.scheme;
-    const QColor variant = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+    const QColor variant = surfaceVariantOf(s);
     QString sheet = QStringLiteral(R"(
 QToolTip { color: %surface%; background: %onSurface%; border: none; padding: 4px 8px; border-radius: 4px; }
 QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDateTimeEdit, QComboBox {
@@ -182,7 +188,10 @@ QColor AppColors::primaryContainer()
     const auto &s = AppTheme::current().scheme;
     return s.primaryContainer.isValid() ? s.primaryContainer : s.primary;
 }
-QColor AppColors::secondary() { return AppTheme::current().scheme.secondary; }
+QColor AppColors::secondary()
+{
+    return AppTheme::current().scheme.secondary;
+}
 QColor AppColors::background()
 {
     return AppTheme::current().scheme.surface;
@@ -193,8 +202,7 @@ QColor AppColors::onSurface()
 }
 QColor AppColors::surfaceVariant()
 {
-    const auto &s = AppTheme::current().scheme;
-    return s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+    return surfaceVariantOf(AppTheme::current().scheme);
 }
 QColor AppColors::outline()
 {
