@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
 class QTimer;
 
 // The overlay above every screen: the busy ring with its text, the success and error marks, and

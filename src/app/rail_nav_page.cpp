@@ -26,8 +26,7 @@ RailNavPage::RailNavPage(const QString &header, QList<RailWidget::Entry> entries
         row->addWidget(empty);
     }
     row->addWidget(m_pages, 1);
-    for (int i = 0; i < count; ++i)
-        m_made << nullptr;
+    m_made.resize(count);
     select(0);
 }
 

@@ -48,7 +48,7 @@ StackNavigator::Entry StackNavigator::makeEntry(const QString &route, const QVar
 {
     QWidget *page = m_factory ? m_factory(route, args) : nullptr;
     if (!page) {
-        auto *missing = new QLabel(QStringLiteral("%1").arg(route));
+        auto *missing = new QLabel(route);
         missing->setAlignment(Qt::AlignCenter);
         page = missing;
     }
