@@ -9,9 +9,24 @@
 #include <optional>
 #include <type_traits>
 
-// Runs an awaitable (a call, say) to completion inside a test, spinning an event loop meanwhile.
-// A test that waits longer than timeoutMs stops the whole run: a suspended coroutine cannot be
-// abandoned safely.
+namespace task_runner_detail {
+
+// Spins loop until done is set, for at most timeoutMs. A test that waits longer stops the whole
+// run: a suspended coroutine cannot be abandoned safely.
+inline void spinUntilDone(const bool &done, QEventLoop &loop, int timeoutMs, const char *what)
+{
+    if (!done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!done)
+        qFatal("%s did not finish within %d ms", what, timeoutMs);
+}
+
+} // namespace task_runner_detail
+
+// Runs an awaitable (a call, say) to completion inside a test, spinning an event loop meanwhile
+// (see spinUntilDone for the time limit).
 template <class Awaitable>
 auto runAwait(Awaitable awaitable, int timeoutMs = 20000)
 {
@@ -26,12 +41,7 @@ auto runAwait(Awaitable awaitable, int timeoutMs = 20000)
         l.quit();
     };
     auto task = runner(std::move(awaitable), result, done, loop);
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!done)
-        qFatal("an awaited operation did not finish within %d ms", timeoutMs);
+    task_runner_detail::spinUntilDone(done, loop, timeoutMs, "an awaited operation");
     return std::move(*result);
 }
 
@@ -48,12 +58,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 20000)
             l.quit();
         };
         auto r = runner(std::move(task), done, loop);
-        if (!done) {
-            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        if (!done)
-            qFatal("a task did not finish within %d ms", timeoutMs);
+        task_runner_detail::spinUntilDone(done, loop, timeoutMs, "a task");
     } else {
         std::optional<T> result;
         auto runner = [](QCoro::Task<T> t, std::optional<T> &out, bool &finished, QEventLoop &l) -> QCoro::Task<> {
@@ -63,12 +68,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 20000)
             l.quit();
         };
         auto r = runner(std::move(task), result, done, loop);
-        if (!done) {
-            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        if (!done)
-            qFatal("a task did not finish within %d ms", timeoutMs);
+        task_runner_detail::spinUntilDone(done, loop, timeoutMs, "a task");
         return std::move(*result);
     }
 }
