@@ -76,7 +76,6 @@ private slots:
         FakeBackend backend;
         TestEnv env(&backend);
         backend.reply("/qshop.Shop/GetShop", qshop::GetShopResp(), 100);
-        int resumed = 0;
         std::deque<bool> flags(30, false);
         for (size_t i = 0; i < flags.size(); ++i) {
             bool *flag = &flags[i];
@@ -88,7 +87,6 @@ private slots:
                 QTimer::singleShot(10, c, [c] { delete c; });
         }
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(flags.begin(), flags.end(), [](bool b) { return b; }), 5000);
-        Q_UNUSED(resumed)
     }
 };
 
