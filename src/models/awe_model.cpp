@@ -40,8 +40,7 @@ AweModel AweModel::read(const OrderedJson &object, const Path &path)
 {
     requireObject(object, path);
     AweModel awe;
-    const auto opts = object.find("opts");
-    if (opts != object.end() && !opts->is_null()) {
+    if (const OrderedJson *opts = member(object, "opts")) {
         const Path optsPath = path.child("opts");
         requireArray(*opts, optsPath);
         QList<AweOptx> list;
@@ -59,8 +58,7 @@ AweModel AweModel::read(const OrderedJson &object, const Path &path)
     awe.id = optText(object, "id", path).value_or(QString());
     awe.tp = optInt(object, "tp", path).value_or(kAweChoice);
     awe.title = optText(object, "title", path).value_or(QString());
-    const auto data = object.find("data");
-    if (data != object.end() && !data->is_null())
+    if (const OrderedJson *data = member(object, "data"))
         awe.data = *data;
     awe.unit = optText(object, "unit", path);
     awe.range = optText(object, "range", path);

@@ -32,13 +32,11 @@ Decoded<HdDueModel> HdDueModel::decode(std::string_view text)
     return decodeText<HdDueModel>(text, [](const OrderedJson &root, const Path &path) {
         requireObject(root, path);
         HdDueModel due;
-        const auto user = root.find("user");
-        if (user != root.end() && !user->is_null())
+        if (const OrderedJson *user = member(root, "user"))
             due.user = HDUserModel::read(*user, path.child("user"));
         else
             due.user = HDUserModel();
-        const auto lib = root.find("lib");
-        if (lib != root.end() && !lib->is_null())
+        if (const OrderedJson *lib = member(root, "lib"))
             due.lib = readAweList(*lib, path.child("lib"));
         else
             due.lib = QList<AweModel>();

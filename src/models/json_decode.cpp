@@ -99,9 +99,6 @@ QString typeName(const OrderedJson &value)
     }
 }
 
-namespace {
-
-// The value under key, or nullptr when the key is absent or null.
 const OrderedJson *member(const OrderedJson &object, const char *key)
 {
     const auto it = object.find(key);
@@ -109,6 +106,8 @@ const OrderedJson *member(const OrderedJson &object, const char *key)
         return nullptr;
     return &*it;
 }
+
+namespace {
 
 [[noreturn]] void wrongType(const OrderedJson &value, const Path &path, const char *expected)
 {

@@ -78,6 +78,9 @@ struct Failure {
 [[noreturn]] void fail(const Path &path, const QString &what);
 QString typeName(const OrderedJson &value);
 
+// The value under key, or nullptr when the key is absent or null.
+const OrderedJson *member(const OrderedJson &object, const char *key);
+
 // Readers of one key of an object. A key that is absent or null gives nothing; a value of another
 // type fails.
 std::optional<QString> optText(const OrderedJson &object, const char *key, const Path &path);

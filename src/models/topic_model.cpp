@@ -31,11 +31,9 @@ TopicModel TopicModel::read(const OrderedJson &object, const Path &path)
 {
     requireObject(object, path);
     TopicModel topic;
-    const auto awes = object.find("awes");
-    if (awes != object.end() && !awes->is_null())
+    if (const OrderedJson *awes = member(object, "awes"))
         topic.awes = readAweList(*awes, path.child("awes"));
-    const auto filter = object.find("filter");
-    if (filter != object.end() && !filter->is_null())
+    if (const OrderedJson *filter = member(object, "filter"))
         topic.filter = FilterModel::read(*filter, path.child("filter"));
     else
         topic.filter = FilterModel();
