@@ -1,6 +1,7 @@
 #include "models/logo_info.h"
 
 #include "api/qel_cata.h"
+#include "models/json_decode.h"
 #include "services/app_settings.h"
 #include "utils/crop.h"
 #include "utils/file_util.h"
@@ -323,7 +324,7 @@ nlohmann::ordered_json LogosInfo::toJson() const
 
 QString LogosInfo::encode() const
 {
-    return QString::fromStdString(toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    return QString::fromStdString(json_decode::dump(toJson()));
 }
 
 QCoro::Task<bool> LogosInfo::upload()
