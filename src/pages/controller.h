@@ -17,6 +17,13 @@ public:
     // The page is being closed; release what it held.
     virtual void onClose() {}
 
+    // The window's close button: ends the program when the window intercepts closing.
+    void onWindowClose();
+
 signals:
     void updated(const QStringList &ids);
+
+protected:
+    // Answers the window's close button with onWindowClose() for as long as this controller lives.
+    void listenWindowClose();
 };

@@ -425,6 +425,47 @@ private slots:
         QCOMPARE(reopened.getString("token"), QString());
     }
 
+    void closeButtonEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<bool>("intercepted");
+        for (const bool intercepted : {true, false}) {
+            const char *how = intercepted ? "intercepted" : "not intercepted";
+            QTest::addRow("sign-in, %s", how) << 0 << intercepted;
+            QTest::addRow("merchant choice, %s", how) << 1 << intercepted;
+            QTest::addRow("main window, %s", how) << 2 << intercepted;
+        }
+    }
+
+    void closeButtonEndsTheProgram()
+    {
+        QFETCH(int, screen);
+        QFETCH(bool, intercepted);
+        m_backend->reply("/qshop.Shop/GetMyShop", qshop::GetShopsResp());
+        WindowEvents &events = WindowEvents::instance();
+        const bool wasPrevented = events.isPreventClose();
+        events.setPreventClose(intercepted);
+        QSignalSpy ended(&events, &WindowEvents::destroyRequested);
+        {
+            std::unique_ptr<Controller> c;
+            if (screen == 0)
+                c = std::make_unique<LoginController>();
+            else if (screen == 1)
+                c = std::make_unique<DomainController>();
+            else
+                c = std::make_unique<MainController>();
+            events.notifyClose();
+            QCOMPARE(ended.count(), 0); // not listening before the page is shown
+            c->onReady();
+            events.notifyClose();
+            QCOMPARE(ended.count(), intercepted ? 1 : 0);
+        }
+        // A closed screen no longer answers.
+        events.notifyClose();
+        QCOMPARE(ended.count(), intercepted ? 1 : 0);
+        events.setPreventClose(wasPrevented);
+    }
+
     void refusedTokenSignsOutOnce()
     {
         SessionGuard guard;

@@ -12,14 +12,8 @@
 
 void DomainController::onReady()
 {
-    WindowEvents::instance().addListener(this, [this] { onWindowClose(); });
+    listenWindowClose();
     getData();
-}
-
-void DomainController::onWindowClose()
-{
-    if (WindowEvents::instance().isPreventClose())
-        WindowEvents::instance().destroy();
 }
 
 QCoro::Task<> DomainController::getData()

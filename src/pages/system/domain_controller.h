@@ -15,7 +15,6 @@ public:
     QList<qshop::ShopInfo> shops;
 
     void onReady() override;
-    void onWindowClose();
     QCoro::Task<> getData();
     // Works for this merchant and opens the main window.
     QCoro::Task<> onTap(qshop::ShopInfo shop);

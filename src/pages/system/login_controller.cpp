@@ -8,7 +8,6 @@
 #include "services/loading.h"
 #include "services/navigation.h"
 #include "services/session.h"
-#include "services/window_events.h"
 #include "utils/validator.h"
 
 namespace {
@@ -26,13 +25,7 @@ LoginController::LoginController(QObject *parent) : Controller(parent), account(
 
 void LoginController::onReady()
 {
-    WindowEvents::instance().addListener(this, [this] { onWindowClose(); });
-}
-
-void LoginController::onWindowClose()
-{
-    if (WindowEvents::instance().isPreventClose())
-        WindowEvents::instance().destroy();
+    listenWindowClose();
 }
 
 bool LoginController::validate()

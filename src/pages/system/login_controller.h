@@ -22,7 +22,6 @@ public:
     // Validates, signs in and moves on to the merchant choice.
     QCoro::Task<> onLogin();
     void onForgot();
-    void onWindowClose();
 
     // Both fields pass their rules; the messages are set either way.
     bool validate();

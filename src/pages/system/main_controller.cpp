@@ -38,13 +38,7 @@ void MainController::onReady()
     if (!Session::to().isLogin())
         Navigation::to().offAllNamed(QStringLiteral("/login"));
     update({QStringLiteral("main")});
-    WindowEvents::instance().addListener(this, [this] { onWindowClose(); });
-}
-
-void MainController::onWindowClose()
-{
-    if (WindowEvents::instance().isPreventClose())
-        WindowEvents::instance().destroy();
+    listenWindowClose();
 }
 
 QCoro::Task<> MainController::onLogout()

@@ -33,7 +33,6 @@ public:
     static QString title(const QString &shop, qint64 sid);
 
     void onReady() override;
-    void onWindowClose();
     // "登出": signs out and returns to the sign-in screen.
     QCoro::Task<> onLogout();
     // The power icon: signs out, then ends the program.
