@@ -11,10 +11,6 @@
 
 using namespace awe_parts;
 
-namespace {
-constexpr int kTitleWidth = 60;
-}
-
 AweEditOptsWidget::AweEditOptsWidget(AweModel *awe, QWidget *parent) : QWidget(parent), m_awe(awe)
 {
     auto *column = new QVBoxLayout(this);

@@ -1,14 +1,13 @@
 #include "components/awe_edit_widget.h"
 
 #include "components/awe_edit_opts_widget.h"
+#include "components/awe_parts.h"
 #include "controls/button_widget.h"
 #include "controls/title_input_widget.h"
 
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kTitleWidth = 60;
-}
+using awe_parts::kTitleWidth;
 
 AweEditWidget::AweEditWidget(AweModel *awe, Save save, QWidget *parent)
     : QWidget(parent), m_awe(awe), m_onSave(std::move(save))

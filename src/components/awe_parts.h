@@ -11,6 +11,9 @@ class QWidget;
 
 namespace awe_parts {
 
+// Width of the labels before the editors' inputs, the same in every editor so that they line up.
+inline constexpr int kTitleWidth = 60;
+
 // The fixed blue of branch marks and filter buttons.
 ThemeColor blue();
 

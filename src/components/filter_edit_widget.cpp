@@ -12,7 +12,6 @@
 using namespace awe_parts;
 
 namespace {
-constexpr int kTitleWidth = 60;
 
 QString firstText(bool isFirst)
 {
