@@ -11,7 +11,6 @@
 #include "utils/validator.h"
 
 namespace {
-constexpr int kFieldMax = 20;
 
 bool isAccount(const QString &acct)
 {

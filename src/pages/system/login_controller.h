@@ -11,6 +11,9 @@ class LoginController final : public Controller {
 public:
     explicit LoginController(QObject *parent = nullptr);
 
+    // The longest account and password accepted.
+    static constexpr int kFieldMax = 20;
+
     // The fields as typed; the account starts with the default account setting.
     QString account;
     QString password;

@@ -13,10 +13,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kFieldMax = 20;
-}
-
 LoginPage::LoginPage(QWidget *parent) : PageWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
@@ -38,7 +34,7 @@ LoginPage::LoginPage(QWidget *parent) : PageWidget(parent)
 
     TextFormWidget::Options account;
     account.prefixIcon = QStringLiteral("person");
-    account.validator = Validator::valRequired(kFieldMax);
+    account.validator = Validator::valRequired(LoginController::kFieldMax);
     account.autofocus = true;
     account.text = controller->account;
     m_account = new TextFormWidget(trText(QStringLiteral("user_acct")), account);
@@ -49,7 +45,7 @@ LoginPage::LoginPage(QWidget *parent) : PageWidget(parent)
 
     TextFormWidget::Options password;
     password.prefixIcon = QStringLiteral("lock");
-    password.validator = Validator::valRequired(kFieldMax);
+    password.validator = Validator::valRequired(LoginController::kFieldMax);
     password.obscureText = true;
     m_password = new TextFormWidget(trText(QStringLiteral("user_passwd")), password);
     m_password->setObjectName(QStringLiteral("passwordField"));
