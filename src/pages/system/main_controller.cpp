@@ -10,7 +10,7 @@ QList<NaviSection> MainController::allSections()
         {NaviSection::dash, QStringLiteral("经营指标"), QStringLiteral("speed"), true, std::nullopt},
         {NaviSection::requ, QStringLiteral("申请管理"), QStringLiteral("card_giftcard"), false, QelMods::requView},
         {NaviSection::prod, QStringLiteral("项目管理"), QStringLiteral("widgets"), false, QelMods::goods},
-        {NaviSection::hall, QStringLiteral("发布管理"), QStringLiteral("rocket_launch"), true, QelMods::hall},
+        {NaviSection::hall, QStringLiteral("发布管理"), QStringLiteral("rocket_launch"), true, std::nullopt},
         {NaviSection::ai, QStringLiteral("健康助手"), QStringLiteral("health_and_safety"), true, std::nullopt},
         {NaviSection::shop, QStringLiteral("商家管理"), QStringLiteral("storefront"), false, QelMods::shop},
         {NaviSection::actor, QStringLiteral("权限管理"), QStringLiteral("manage_accounts"), false, QelMods::actor},

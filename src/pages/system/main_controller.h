@@ -16,7 +16,8 @@ struct NaviSection {
     QString label;
     QString icon; // Material icon name
     bool platformOnly;
-    // The right the section page asks for (the publishing section asks it for its rail only).
+    // The right asked for before the section is built; none for the sections that are always
+    // built (the publishing section asks for its right for its rail only, see HallNavPage).
     std::optional<QelMods> right;
 };
 

@@ -57,7 +57,7 @@ NaviRail::NaviRail(MainController *controller, QList<NaviSection> sections, QWid
 
 QWidget *NaviRail::buildSection(const NaviSection &section)
 {
-    if (section.right && section.id != NaviSection::hall && !Session::to().hasAcl(*section.right))
+    if (section.right && !Session::to().hasAcl(*section.right))
         return nullptr;
     switch (section.id) {
     case NaviSection::dash:
