@@ -1,5 +1,7 @@
 #include "api/grpc_chanel.h"
 
+#include "services/services.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -8,10 +10,6 @@
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 
-namespace {
-GrpcChanel *g_chanel = nullptr;
-}
-
 GrpcChanel::GrpcChanel(Options options)
     : m_options(std::move(options)), m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
 {
@@ -19,24 +17,28 @@ GrpcChanel::GrpcChanel(Options options)
 
 GrpcChanel::~GrpcChanel()
 {
-    if (g_chanel == this)
-        g_chanel = nullptr;
+    Services *services = Services::current();
+    if (services && services->chanel == this)
+        services->chanel = nullptr;
 }
 
 GrpcChanel &GrpcChanel::to()
 {
-    Q_ASSERT_X(g_chanel, "GrpcChanel::to", "no channel registered");
-    return *g_chanel;
+    GrpcChanel *chanel = current();
+    if (!chanel)
+        Services::missing("GrpcChanel");
+    return *chanel;
 }
 
 GrpcChanel *GrpcChanel::current()
 {
-    return g_chanel;
+    Services *services = Services::current();
+    return services ? services->chanel : nullptr;
 }
 
 void GrpcChanel::setCurrent(GrpcChanel *chanel)
 {
-    g_chanel = chanel;
+    Services::to("GrpcChanel").chanel = chanel;
 }
 
 int GrpcChanel::generation() const

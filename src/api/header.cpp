@@ -1,6 +1,7 @@
 #include "api/header.h"
 
 #include "api/hashes.h"
+#include "services/services.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -9,8 +10,6 @@
 #include <chrono>
 
 namespace {
-
-QPointer<Header> g_header;
 
 std::string toStd(const QString &s)
 {
@@ -41,18 +40,21 @@ Header::Header(QString signingKey, OsQuery osQuery, QObject *parent)
 
 Header &Header::to()
 {
-    Q_ASSERT_X(g_header, "Header::to", "no Header registered");
-    return *g_header;
+    Header *header = current();
+    if (!header)
+        Services::missing("Header");
+    return *header;
 }
 
 Header *Header::current()
 {
-    return g_header.data();
+    Services *services = Services::current();
+    return services ? services->header.data() : nullptr;
 }
 
 void Header::setCurrent(Header *header)
 {
-    g_header = header;
+    Services::to("Header").header = header;
 }
 
 std::optional<OsInfo> Header::systemOsQuery()

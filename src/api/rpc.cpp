@@ -1,9 +1,11 @@
 #include "api/rpc.h"
 
 #include "api/grpc_chanel.h"
+#include "services/services.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <google/protobuf/message.h>
 #include <grpc/grpc.h>
@@ -91,8 +93,7 @@ void resumeOnGuiThread(std::shared_ptr<rpc_detail::CallState> state, std::corout
 
 RpcEvents &RpcEvents::instance()
 {
-    static RpcEvents *events = new RpcEvents;
-    return *events;
+    return Services::to("RpcEvents").local<RpcEvents>();
 }
 
 namespace rpc_detail {
@@ -163,10 +164,21 @@ bool parse(CallState &state, google::protobuf::Message &response)
     return false;
 }
 
-void announce(const CallError &error)
+bool announce(const CallError &error)
 {
-    if (error.unauthenticated())
-        emit RpcEvents::instance().unauthenticated(error.message);
+    if (!error.unauthenticated())
+        return false;
+    RpcEvents &events = RpcEvents::instance();
+    const bool guarded = events.guardSpeaks();
+    QPointer<RpcEvents> target(&events);
+    QMetaObject::invokeMethod(
+        &events,
+        [target, message = error.message] {
+            if (target)
+                emit target->unauthenticated(message);
+        },
+        Qt::QueuedConnection);
+    return guarded;
 }
 
 } // namespace rpc_detail

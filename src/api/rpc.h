@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class Channel;
 struct CallError {
     int status = 0; // the transport status code; -1 when the console refused to start the call
     QString message;
+    // The token was refused and the session guard tells the user (it signs out with its own message).
+    bool guarded = false;
 
     static constexpr int kUnauthenticated = 16;
     bool unauthenticated() const { return status == kUnauthenticated; }
@@ -52,9 +55,19 @@ class RpcEvents final : public QObject {
     Q_OBJECT
 public:
     static RpcEvents &instance();
+
+    // Whoever answers unauthenticated() says here whether it will tell the user about a refusal now
+    // (the session guard does while someone is signed in); such a failure is then silent on screen.
+    void setGuard(std::function<bool()> speaks) { m_guardSpeaks = std::move(speaks); }
+    bool guardSpeaks() const { return m_guardSpeaks && m_guardSpeaks(); }
+
 signals:
-    // A call was refused with UNAUTHENTICATED: the token expired or was revoked.
+    // A call was refused with UNAUTHENTICATED: the token expired or was revoked. Delivered after the
+    // caller has read its reply, so the guard's message comes last.
     void unauthenticated(const QString &message);
+
+private:
+    std::function<bool()> m_guardSpeaks;
 };
 
 namespace rpc_detail {
@@ -80,7 +93,8 @@ std::shared_ptr<CallState> prepare(const char *path, const google::protobuf::Mes
 void start(std::shared_ptr<CallState> state, std::coroutine_handle<> handle);
 // Reads the answer into response; false (with the state's error set) when it cannot be read.
 bool parse(CallState &state, google::protobuf::Message &response);
-void announce(const CallError &error);
+// Queues the announcement of a refused token; true when the session guard will tell the user.
+bool announce(const CallError &error);
 
 } // namespace rpc_detail
 
@@ -101,7 +115,7 @@ public:
                 return Reply<Resp>(std::move(resp));
         }
         CallError error{st.status, st.error};
-        rpc_detail::announce(error);
+        error.guarded = rpc_detail::announce(error);
         return Reply<Resp>(std::move(error));
     }
 

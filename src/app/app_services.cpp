@@ -45,13 +45,10 @@ AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent
 
 AppServices::~AppServices()
 {
+    // The window and its screens go before the services they use.
     m_app.reset();
-    Session::setCurrent(nullptr);
+    m_sessionGuard.reset();
     m_session.reset();
-    GrpcChanel::setCurrent(nullptr);
-    Header::setCurrent(nullptr);
-    Config::setCurrent(nullptr);
-    Storage::setCurrent(nullptr);
 }
 
 void AppServices::report(const QStringList &problems)

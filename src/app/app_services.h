@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/app_settings.h"
+#include "services/services.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,7 +17,8 @@ class Session;
 class SessionGuard;
 class MyApp;
 
-// The services that live for the whole process, made in main and registered in start-up order.
+// The services that live for the whole process, made in main and registered in start-up order. Its
+// Services object is made first and goes last.
 class AppServices final : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ public:
 private:
     void report(const QStringList &problems);
 
+    Services m_services;
     AppSettings m_settings;
     std::unique_ptr<Storage> m_storage;
     std::unique_ptr<Header> m_header;

@@ -1,9 +1,9 @@
 #include "app/app_window.h"
 
-#include "app/loading_overlay.h"
-#include "app/router.h"
-#include "app/window_util.h"
 #include "services/window_events.h"
+#include "ui/loading_overlay.h"
+#include "ui/router.h"
+#include "ui/window_util.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 #include "app/my_app.h"
 
 #include "app/app_pages.h"
-#include "app/app_theme.h"
 #include "app/app_window.h"
-#include "app/router.h"
 #include "app/widget_file_dialogs.h"
-#include "app/window_util.h"
 #include "i18n/translation.h"
 #include "services/config.h"
+#include "ui/app_theme.h"
+#include "ui/router.h"
+#include "ui/window_util.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "app/widget_file_dialogs.h"
 
-#include "app/window_util.h"
+#include "i18n/fixed_texts.h"
+#include "ui/window_util.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -38,7 +39,7 @@ QString WidgetFileDialogs::pictureFilter()
     for (const char *ext : kCommon)
         if (readable.contains(QByteArray(ext)))
             patterns << QStringLiteral("*.") + QLatin1String(ext);
-    return QStringLiteral("图片 (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return fixedText("图片 (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QCoro::Task<QString> WidgetFileDialogs::run(QFileDialog *dialog, QString *lastFolder)
@@ -62,7 +63,7 @@ QCoro::Task<QString> WidgetFileDialogs::run(QFileDialog *dialog, QString *lastFo
 
 QCoro::Task<QString> WidgetFileDialogs::pickPicture()
 {
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("选择图片"),
+    auto *dialog = new QFileDialog(dialogParent(), fixedText("选择图片"),
                                    startFolder(m_pictureFolder, QStandardPaths::PicturesLocation), pictureFilter());
     dialog->setObjectName(QStringLiteral("pickPictureDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -74,7 +75,7 @@ QCoro::Task<QString> WidgetFileDialogs::pickPicture()
 QCoro::Task<QString> WidgetFileDialogs::saveFile(QString suggestedName, QString filter)
 {
     const QString folder = startFolder(m_saveFolder, QStandardPaths::DocumentsLocation);
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("保存文件"), folder, filter);
+    auto *dialog = new QFileDialog(dialogParent(), fixedText("保存文件"), folder, filter);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -88,7 +89,7 @@ QCoro::Task<QString> WidgetFileDialogs::saveFile(QString suggestedName, QString 
 
 QCoro::Task<QString> WidgetFileDialogs::chooseFolder()
 {
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("选择文件夹"),
+    auto *dialog = new QFileDialog(dialogParent(), fixedText("选择文件夹"),
                                    startFolder(m_folderFolder, QStandardPaths::DownloadLocation));
     dialog->setObjectName(QStringLiteral("chooseFolderDialog"));
     dialog->setFileMode(QFileDialog::Directory);

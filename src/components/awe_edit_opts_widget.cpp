@@ -4,6 +4,7 @@
 #include "controls/check_widget.h"
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
+#include "i18n/fixed_texts.h"
 
 #include <QHBoxLayout>
 #include <QSet>
@@ -21,12 +22,12 @@ AweEditOptsWidget::AweEditOptsWidget(AweModel *awe, QWidget *parent) : QWidget(p
     column->addLayout(m_options);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
-    m_addButton = outlinedButton(QStringLiteral("add"), QStringLiteral("添加选项"), [this] { onToggleAdding(); });
+    m_addButton = outlinedButton(QStringLiteral("add"), fixedText("添加选项"), [this] { onToggleAdding(); });
     m_addButton->setObjectName(QStringLiteral("opt_add"));
-    m_cancelButton = outlinedButton(QStringLiteral("remove"), QStringLiteral("取消添加"), [this] { onToggleAdding(); });
+    m_cancelButton = outlinedButton(QStringLiteral("remove"), fixedText("取消添加"), [this] { onToggleAdding(); });
     m_cancelButton->setObjectName(QStringLiteral("opt_cancel"));
     m_confirmButton = outlinedButton(
-        QStringLiteral("check"), QStringLiteral("确认"), [this] { onConfirm(); }, ColorRole::primary, 700);
+        QStringLiteral("check"), fixedText("确认"), [this] { onConfirm(); }, ColorRole::primary, 700);
     m_confirmButton->setObjectName(QStringLiteral("opt_confirm"));
     actions->addWidget(m_addButton);
     actions->addWidget(m_cancelButton);
@@ -40,13 +41,13 @@ AweEditOptsWidget::AweEditOptsWidget(AweModel *awe, QWidget *parent) : QWidget(p
     inputs->setSpacing(5);
     TitleInputWidget::Options optionOptions;
     optionOptions.maxLength = 12;
-    optionOptions.note = QStringLiteral("限长12字");
-    m_optionInput = new TitleInputWidget(QStringLiteral("选项"), kTitleWidth, 120, optionOptions, m_inputArea);
+    optionOptions.note = fixedText("限长12字");
+    m_optionInput = new TitleInputWidget(fixedText("选项"), kTitleWidth, 120, optionOptions, m_inputArea);
     m_optionInput->setObjectName(QStringLiteral("opt_text"));
     TitleInputWidget::Options branchOptions;
     branchOptions.numeric = true;
-    branchOptions.note = QStringLiteral("如#2分支, 则填2");
-    m_branchInput = new TitleInputWidget(QStringLiteral("分支"), kTitleWidth, 100, branchOptions, m_inputArea);
+    branchOptions.note = fixedText("如#2分支, 则填2");
+    m_branchInput = new TitleInputWidget(fixedText("分支"), kTitleWidth, 100, branchOptions, m_inputArea);
     m_branchInput->setObjectName(QStringLiteral("opt_branch"));
     inputs->addWidget(m_optionInput, 0, Qt::AlignLeft);
     inputs->addWidget(m_branchInput, 0, Qt::AlignLeft);
@@ -83,7 +84,7 @@ void AweEditOptsWidget::redraw()
             remove->setObjectName(QStringLiteral("opt_del_%1").arg(i));
             line->addWidget(remove);
             if (opt.ex && !opt.ex->isEmpty()) {
-                auto *branch = new TextWidget(QStringLiteral("#") + *opt.ex + QStringLiteral("分支"), 15, 500, blue());
+                auto *branch = new TextWidget(QStringLiteral("#") + *opt.ex + fixedText("分支"), 15, 500, blue());
                 branch->setObjectName(QStringLiteral("opt_ex_%1").arg(i));
                 line->addWidget(branch);
             }

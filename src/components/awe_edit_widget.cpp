@@ -4,6 +4,7 @@
 #include "components/awe_parts.h"
 #include "controls/button_widget.h"
 #include "controls/title_input_widget.h"
+#include "i18n/fixed_texts.h"
 
 #include <QVBoxLayout>
 
@@ -24,8 +25,8 @@ AweEditWidget::AweEditWidget(AweModel *awe, Save save, QWidget *parent)
 
     TitleInputWidget::Options titleOptions;
     titleOptions.maxLength = 20;
-    titleOptions.note = QStringLiteral("限长20字");
-    m_titleInput = new TitleInputWidget(QStringLiteral("标题"), kTitleWidth, 180, titleOptions);
+    titleOptions.note = fixedText("限长20字");
+    m_titleInput = new TitleInputWidget(fixedText("标题"), kTitleWidth, 180, titleOptions);
     m_titleInput->setObjectName(QStringLiteral("awe_title"));
     column->addWidget(m_titleInput, 0, Qt::AlignLeft);
     column->addSpacing(5);
@@ -38,18 +39,18 @@ AweEditWidget::AweEditWidget(AweModel *awe, Save save, QWidget *parent)
     auto *indicator = new QVBoxLayout(m_indicator);
     indicator->setContentsMargins(0, 0, 0, 0);
     indicator->setSpacing(5);
-    m_unitInput = new TitleInputWidget(QStringLiteral("单位"), kTitleWidth, 120);
+    m_unitInput = new TitleInputWidget(fixedText("单位"), kTitleWidth, 120);
     m_unitInput->setObjectName(QStringLiteral("awe_unit"));
     TitleInputWidget::Options rangeOptions;
-    rangeOptions.note = QStringLiteral("格式:2-5或1/2/3");
-    m_rangeInput = new TitleInputWidget(QStringLiteral("范围"), kTitleWidth, 120, rangeOptions);
+    rangeOptions.note = fixedText("格式:2-5或1/2/3");
+    m_rangeInput = new TitleInputWidget(fixedText("范围"), kTitleWidth, 120, rangeOptions);
     m_rangeInput->setObjectName(QStringLiteral("awe_range"));
     indicator->addWidget(m_unitInput, 0, Qt::AlignLeft);
     indicator->addWidget(m_rangeInput, 0, Qt::AlignLeft);
     column->addWidget(m_indicator);
 
     column->addSpacing(40);
-    auto *saveButton = ButtonWidget::primary(QStringLiteral("保存"), 120, 32, [this] { onSave(); });
+    auto *saveButton = ButtonWidget::primary(fixedText("保存"), 120, 32, [this] { onSave(); });
     saveButton->setObjectName(QStringLiteral("awe_save"));
     column->addWidget(saveButton, 0, Qt::AlignHCenter);
 

@@ -1,8 +1,8 @@
 #include "components/awe_parts.h"
 
-#include "app/app_theme.h"
 #include "controls/text_widget.h"
 #include "controls/themed_icon.h"
+#include "ui/app_theme.h"
 
 #include <QLayout>
 

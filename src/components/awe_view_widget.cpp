@@ -1,9 +1,9 @@
 #include "components/awe_view_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/check_widget.h"
 #include "controls/image_widget.h"
 #include "controls/text_widget.h"
+#include "ui/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "controls/button_widget.h"
 #include "controls/title_input_widget.h"
 #include "controls/title_widget.h"
+#include "i18n/fixed_texts.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,12 +16,12 @@ namespace {
 
 QString firstText(bool isFirst)
 {
-    return isFirst ? QStringLiteral("仅限") : QStringLiteral("不限");
+    return isFirst ? fixedText("仅限") : fixedText("不限");
 }
 
 QString genderText(bool isMale)
 {
-    return isMale ? QStringLiteral("男") : QStringLiteral("女");
+    return isMale ? fixedText("男") : fixedText("女");
 }
 
 } // namespace
@@ -38,7 +39,7 @@ FilterEditWidget::FilterEditWidget(const FilterModel &filter, Save save, QWidget
     auto *first = new QWidget;
     auto *firstLine = new QHBoxLayout(first);
     firstLine->setContentsMargins(0, 0, 0, 0);
-    m_firstLabel = new TitleWidget(QStringLiteral("首次"), kTitleWidth, firstText(m_isFirst));
+    m_firstLabel = new TitleWidget(fixedText("首次"), kTitleWidth, firstText(m_isFirst));
     m_firstLabel->setObjectName(QStringLiteral("filter_first_value"));
     auto *firstSwitch = new ToggleSwitch(m_isFirst);
     firstSwitch->setObjectName(QStringLiteral("filter_first_switch"));
@@ -48,13 +49,13 @@ FilterEditWidget::FilterEditWidget(const FilterModel &filter, Save save, QWidget
     });
     firstLine->addWidget(m_firstLabel);
     firstLine->addWidget(firstSwitch);
-    m_firstRow = addRow(column, QStringLiteral("first"), QStringLiteral("首次过滤"), first, &m_setFirst);
+    m_firstRow = addRow(column, QStringLiteral("first"), fixedText("首次过滤"), first, &m_setFirst);
 
     // Gender.
     auto *gender = new QWidget;
     auto *genderLine = new QHBoxLayout(gender);
     genderLine->setContentsMargins(0, 0, 0, 0);
-    m_genderLabel = new TitleWidget(QStringLiteral("性别"), kTitleWidth, genderText(m_isMale));
+    m_genderLabel = new TitleWidget(fixedText("性别"), kTitleWidth, genderText(m_isMale));
     m_genderLabel->setObjectName(QStringLiteral("filter_gender_value"));
     auto *genderSwitch = new ToggleSwitch(m_isMale);
     genderSwitch->setObjectName(QStringLiteral("filter_gender_switch"));
@@ -64,18 +65,18 @@ FilterEditWidget::FilterEditWidget(const FilterModel &filter, Save save, QWidget
     });
     genderLine->addWidget(m_genderLabel);
     genderLine->addWidget(genderSwitch);
-    m_genderRow = addRow(column, QStringLiteral("gender"), QStringLiteral("性别过滤"), gender, &m_setGender);
+    m_genderRow = addRow(column, QStringLiteral("gender"), fixedText("性别过滤"), gender, &m_setGender);
 
     // Age.
     TitleInputWidget::Options ageOptions;
-    ageOptions.note = QStringLiteral("格式: 7-18, 7, -18");
-    m_ageInput = new TitleInputWidget(QStringLiteral("年龄"), kTitleWidth, 160, ageOptions);
+    ageOptions.note = fixedText("格式: 7-18, 7, -18");
+    m_ageInput = new TitleInputWidget(fixedText("年龄"), kTitleWidth, 160, ageOptions);
     m_ageInput->setObjectName(QStringLiteral("filter_age"));
     m_ageInput->setText(filter.age.value_or(QString()));
-    m_ageRow = addRow(column, QStringLiteral("age"), QStringLiteral("年龄过滤"), m_ageInput, &m_setAge);
+    m_ageRow = addRow(column, QStringLiteral("age"), fixedText("年龄过滤"), m_ageInput, &m_setAge);
 
     column->addSpacing(10);
-    auto *set = ButtonWidget::primary(QStringLiteral("设定"), 120, 35, [this] { onSet(); });
+    auto *set = ButtonWidget::primary(fixedText("设定"), 120, 35, [this] { onSet(); });
     set->setObjectName(QStringLiteral("filter_set"));
     column->addWidget(set, 0, Qt::AlignHCenter);
     column->addStretch();

@@ -1,8 +1,8 @@
 #include "components/hd_card_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/icon_widget.h"
 #include "controls/text_widget.h"
+#include "ui/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

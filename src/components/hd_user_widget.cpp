@@ -1,6 +1,7 @@
 #include "components/hd_user_widget.h"
 
 #include "controls/title_text_widget.h"
+#include "i18n/fixed_texts.h"
 #include "utils/time_util.h"
 
 #include <QVBoxLayout>
@@ -11,9 +12,9 @@ QString HDUserWidget::genderLabel(std::optional<qint64> gender)
     case 0:
         return QStringLiteral("-");
     case 1:
-        return QStringLiteral("男");
+        return fixedText("男");
     case 2:
-        return QStringLiteral("女");
+        return fixedText("女");
     default:
         return {};
     }
@@ -23,11 +24,11 @@ QString HDUserWidget::idTypeLabel(std::optional<qint64> idtp)
 {
     switch (idtp.value_or(-1)) {
     case 0:
-        return QStringLiteral("身份证");
+        return fixedText("身份证");
     case 1:
-        return QStringLiteral("护照");
+        return fixedText("护照");
     case 2:
-        return QStringLiteral("其他");
+        return fixedText("其他");
     default:
         return {};
     }
@@ -46,13 +47,13 @@ HDUserWidget::HDUserWidget(const HDUserModel &user, QWidget *parent) : QWidget(p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QList<QPair<QString, QString>> rows{
-        {QStringLiteral("本人关系"), user.ship.value_or(QString())},
-        {QStringLiteral("用户"), userLine(user, QDate::currentDate())},
-        {QStringLiteral("手机号"), user.acct.value_or(QString())},
-        {QStringLiteral("实名"), user.name.value_or(QString())},
-        {QStringLiteral("证件类型"), idTypeLabel(user.idtp)},
-        {QStringLiteral("证件号码"), user.idno.value_or(QString())},
-        {QStringLiteral("地址"), user.addr.value_or(QString())},
+        {fixedText("本人关系"), user.ship.value_or(QString())},
+        {fixedText("用户"), userLine(user, QDate::currentDate())},
+        {fixedText("手机号"), user.acct.value_or(QString())},
+        {fixedText("实名"), user.name.value_or(QString())},
+        {fixedText("证件类型"), idTypeLabel(user.idtp)},
+        {fixedText("证件号码"), user.idno.value_or(QString())},
+        {fixedText("地址"), user.addr.value_or(QString())},
     };
     for (const auto &[label, value] : rows) {
         auto *line = new TitleTextWidget(label, 80, value, 180);

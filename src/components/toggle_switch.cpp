@@ -1,6 +1,6 @@
 #include "components/toggle_switch.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "controls/avatar_edit_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/crop_view.h"
 #include "controls/icon_widget.h"
 #include "i18n/translation.h"
 #include "services/loading.h"
 #include "services/navigation.h"
+#include "ui/app_theme.h"
 #include "utils/crop.h"
 
 #include <QHBoxLayout>
@@ -123,26 +123,21 @@ QCoro::Task<> AvatarEditWidget::onSave()
         co_return;
     m_saving = true;
     QPointer<AvatarEditWidget> self(this);
-    Loading::show();
+    Loading::Busy busy = Loading::busy();
     const CropInput input = m_editor->state();
     const CropResult result = co_await Crop::image(input);
-    if (!self) {
-        Loading::dismiss();
+    if (!self)
         co_return;
-    }
     m_saving = false;
     if (!result.error.isEmpty()) {
-        Loading::error(trText(QStringLiteral("err_mobile")) + QStringLiteral(":") + result.error);
-        Loading::dismiss();
+        busy.error(trText(QStringLiteral("err_mobile")) + QStringLiteral(":") + result.error);
         Navigation::to().back();
         co_return;
     }
     if (result.bytes.isEmpty()) {
-        Loading::error(trText(QStringLiteral("botton_save_fail")));
-        Loading::dismiss();
+        busy.error(trText(QStringLiteral("botton_save_fail")));
         co_return;
     }
-    Loading::success();
-    Loading::dismiss();
+    busy.success();
     Navigation::to().back(result.bytes);
 }

@@ -1,7 +1,7 @@
 #include "controls/check_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/text_widget.h"
+#include "ui/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "controls/icon_text_widget.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "controls/icon_widget.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -57,10 +57,7 @@ QColor IconWidget::effectiveColor() const
 
 QFont IconWidget::materialFont(int pixelSize)
 {
-    QFont f(QStringLiteral("Material Icons"));
-    f.setPixelSize(pixelSize);
-    f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
+    return AppTextStyles::iconFont(pixelSize);
 }
 
 QPixmap IconWidget::render(IconWidgetType type, const QString &source, int size, const QColor &color,

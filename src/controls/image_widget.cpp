@@ -1,7 +1,7 @@
 #include "controls/image_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/icon_widget.h"
+#include "ui/app_theme.h"
 #include "utils/image_load.h"
 
 #include <QPainter>

@@ -1,9 +1,10 @@
 #include "controls/logos_edit_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/icon_widget.h"
 #include "controls/image_widget.h"
 #include "controls/picture_box.h"
+#include "i18n/fixed_texts.h"
+#include "ui/app_theme.h"
 #include "utils/crop.h"
 #include "utils/file_util.h"
 #include "utils/image_load.h"
@@ -82,7 +83,7 @@ public:
         setObjectName(QStringLiteral("addImgButton"));
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("上传图片"));
+        setToolTip(fixedText("上传图片"));
     }
     std::function<void()> onTap;
 
@@ -102,7 +103,7 @@ protected:
         p.drawPixmap(QPointF(width() / 2.0 - 19, top), plus);
         p.setPen(grey);
         p.setFont(AppTextStyles::font(13));
-        p.drawText(QRectF(0, top + 42, width(), 20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("上传图片"));
+        p.drawText(QRectF(0, top + 42, width(), 20), Qt::AlignHCenter | Qt::AlignTop, fixedText("上传图片"));
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override

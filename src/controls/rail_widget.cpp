@@ -1,9 +1,9 @@
 #include "controls/rail_widget.h"
 
-#include "app/app_theme.h"
 #include "controls/icon_widget.h"
 #include "controls/surface_button.h"
 #include "controls/text_widget.h"
+#include "ui/app_theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "controls/surface_button.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "controls/theme_color.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 QColor ThemeColor::of(ColorRole role)
 {

@@ -1,6 +1,6 @@
 #include "controls/themed_icon.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 IconWidget *themedIcon(const QString &name, int size, ThemeColor color, QWidget *parent)
 {

@@ -1,10 +1,18 @@
 #include "i18n/translation.h"
 
+#include "services/services.h"
+
 namespace {
 
+// The texts as shipped: the same for every process.
 struct Tables {
     QHash<QString, Translation::Table> byLanguage;
+};
+
+// What a running console chose: its language and the operator's brand texts.
+struct Choice {
     QString language = QStringLiteral("zh");
+    QHash<QString, QString> brand;
 };
 
 Translation::Table toTable(std::span<const TextEntry> rows)
@@ -16,9 +24,9 @@ Translation::Table toTable(std::span<const TextEntry> rows)
     return t;
 }
 
-Tables &tables()
+const Tables &tables()
 {
-    static Tables t = [] {
+    static const Tables t = [] {
         Tables init;
         init.byLanguage.insert(QStringLiteral("en"), toTable(englishTexts()));
         init.byLanguage.insert(QStringLiteral("zh"), toTable(chineseTexts()));
@@ -37,6 +45,26 @@ QString languageCode(const QString &code)
     return lang.toLower();
 }
 
+// The choice of the current services; null in a program without them, which speaks Chinese.
+Choice *choice()
+{
+    Services *services = Services::current();
+    return services ? &services->local<Choice>() : nullptr;
+}
+
+const Choice &currentChoice()
+{
+    static const Choice fallback;
+    const Choice *c = choice();
+    return c ? *c : fallback;
+}
+
+const QString *brandText(const Choice &c, const QString &key)
+{
+    const auto it = c.brand.constFind(key);
+    return it == c.brand.cend() ? nullptr : &*it;
+}
+
 } // namespace
 
 const QHash<QString, Translation::Table> &Translation::keys()
@@ -46,27 +74,32 @@ const QHash<QString, Translation::Table> &Translation::keys()
 
 void Translation::setLanguage(const QString &code)
 {
-    tables().language = languageCode(code);
+    if (Choice *c = choice())
+        c->language = languageCode(code);
 }
 
 QString Translation::language()
 {
-    return tables().language;
+    return currentChoice().language;
 }
 
 void Translation::setBrand(const QString &companyName, const QString &copyRight, const QString &allRight)
 {
-    for (auto &table : tables().byLanguage) {
-        table.insert(QStringLiteral("company_name"), companyName);
-        table.insert(QStringLiteral("copy_right"), copyRight);
-        table.insert(QStringLiteral("all_right"), allRight);
-    }
+    Choice *c = choice();
+    if (!c)
+        return;
+    c->brand.insert(QStringLiteral("company_name"), companyName);
+    c->brand.insert(QStringLiteral("copy_right"), copyRight);
+    c->brand.insert(QStringLiteral("all_right"), allRight);
 }
 
 QString Translation::text(const QString &key)
 {
     const auto &t = tables();
-    for (const QString &language : {t.language, fallbackLanguage()}) {
+    const Choice &c = currentChoice();
+    if (const QString *brand = brandText(c, key))
+        return *brand;
+    for (const QString &language : {c.language, fallbackLanguage()}) {
         const auto table = t.byLanguage.constFind(language);
         if (table == t.byLanguage.cend())
             continue;

@@ -1,15 +1,14 @@
 #include "models/awe_model.h"
+#include "i18n/fixed_texts.h"
 
 using namespace json_decode;
 
-const QMap<qint64, QString> &aweTitle()
+QMap<qint64, QString> aweTitle()
 {
-    static const QMap<qint64, QString> table{
-        {kAweChoice, QStringLiteral("选择题")}, {kAweIndicator, QStringLiteral("指标题")},
-        {kAweText, QStringLiteral("文本题")},   {kAwePicture, QStringLiteral("图片题")},
-        {kTopicMain, QStringLiteral("主线")},   {kTopicBranch, QStringLiteral("分支")},
+    return {
+        {kAweChoice, fixedText("选择题")},  {kAweIndicator, fixedText("指标题")}, {kAweText, fixedText("文本题")},
+        {kAwePicture, fixedText("图片题")}, {kTopicMain, fixedText("主线")},      {kTopicBranch, fixedText("分支")},
     };
-    return table;
 }
 
 QString aweTitleOr(qint64 kind, const QString &fallback)

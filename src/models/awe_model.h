@@ -23,7 +23,7 @@ enum AweKind : qint64 {
 };
 
 // Kind code -> label ("选择题", "指标题", "文本题", "图片题", "主线", "分支").
-const QMap<qint64, QString> &aweTitle();
+QMap<qint64, QString> aweTitle();
 // The label of a kind, or fallback when the table has none.
 QString aweTitleOr(qint64 kind, const QString &fallback = {});
 

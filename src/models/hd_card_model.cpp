@@ -1,5 +1,6 @@
 #include "models/hd_card_model.h"
 
+#include "i18n/fixed_texts.h"
 #include "quser.pb.h"
 #include "utils/time_util.h"
 
@@ -13,15 +14,15 @@ QString HDCardModel::kindName(qint64 kind)
 {
     switch (kind) {
     case kCardSelf:
-        return QStringLiteral("自助卡");
+        return fixedText("自助卡");
     case kCardFollowUp:
-        return QStringLiteral("随访单");
+        return fixedText("随访单");
     case kCardDoctor:
-        return QStringLiteral("医生单");
+        return fixedText("医生单");
     case kCardDevice:
-        return QStringLiteral("设备");
+        return fixedText("设备");
     case kCardInstitute:
-        return QStringLiteral("机构");
+        return fixedText("机构");
     default:
         return {};
     }
@@ -30,7 +31,7 @@ QString HDCardModel::kindName(qint64 kind)
 QString HDCardModel::cardName() const
 {
     const QString name = kindName(kind);
-    return name.isEmpty() ? QStringLiteral("健康卡") : name;
+    return name.isEmpty() ? fixedText("健康卡") : name;
 }
 
 QString HDCardModel::cardSvg() const

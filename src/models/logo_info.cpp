@@ -3,6 +3,7 @@
 #include "api/qel_cata.h"
 #include "models/json_decode.h"
 #include "services/app_settings.h"
+#include "services/services.h"
 #include "utils/crop.h"
 #include "utils/file_util.h"
 
@@ -14,10 +15,13 @@ namespace {
 
 // Names handed out by this process, "bucket/name": two uploads that would get the same name
 // (the same microsecond, or the same number under one prefix) get different ones.
+struct IssuedNames {
+    QSet<QString> names;
+};
+
 QSet<QString> &issuedNames()
 {
-    static QSet<QString> names;
-    return names;
+    return Services::to("LogoInfo").local<IssuedNames>().names;
 }
 
 bool claimName(const QString &bucket, const QString &name)

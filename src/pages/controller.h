@@ -16,6 +16,8 @@ public:
     virtual void onReady() {}
     // The page is being closed; release what it held.
     virtual void onClose() {}
+    // F5 on the page: load again what it shows (pages without data do nothing).
+    virtual void onKeyRefresh() {}
 
     // The window's close button: ends the program when the window intercepts closing.
     void onWindowClose();

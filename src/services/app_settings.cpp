@@ -1,5 +1,7 @@
 #include "services/app_settings.h"
 
+#include "services/services.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -30,8 +32,7 @@ QString readText(const QSettings &ini, const QString &section, const QString &ke
 
 AppSettings &currentSettings()
 {
-    static AppSettings settings;
-    return settings;
+    return Services::to("AppSettings").local<AppSettings>();
 }
 
 } // namespace

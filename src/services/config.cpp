@@ -1,14 +1,11 @@
 #include "services/config.h"
 
+#include "services/services.h"
 #include "services/storage.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
-
-namespace {
-QPointer<Config> g_config;
-}
 
 Config::Config(Storage &storage, bool platformDark, QObject *parent)
     : QObject(parent), m_storage(storage), m_isDarkModel(platformDark)
@@ -17,13 +14,15 @@ Config::Config(Storage &storage, bool platformDark, QObject *parent)
 
 Config &Config::to()
 {
-    Q_ASSERT_X(g_config, "Config::to", "no Config registered");
-    return *g_config;
+    Config *config = Services::to("Config").config;
+    if (!config)
+        Services::missing("Config");
+    return *config;
 }
 
 void Config::setCurrent(Config *config)
 {
-    g_config = config;
+    Services::to("Config").config = config;
 }
 
 void Config::setIsDarkModel(bool dark)

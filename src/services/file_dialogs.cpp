@@ -1,5 +1,7 @@
 #include "services/file_dialogs.h"
 
+#include "services/services.h"
+
 namespace {
 
 // Stands in while no dialogs are set (a console without a window): everything is cancelled.
@@ -10,22 +12,24 @@ public:
     QCoro::Task<QString> chooseFolder() override { co_return QString(); }
 };
 
-FileDialogs *g_current = nullptr;
-
 } // namespace
 
 FileDialogs &FileDialogs::to()
 {
-    static NoFileDialogs none;
-    return g_current ? *g_current : none;
+    Services &services = Services::to("FileDialogs");
+    if (services.fileDialogs)
+        return *services.fileDialogs;
+    return services.local<NoFileDialogs>();
 }
 
 FileDialogs *FileDialogs::current()
 {
-    return g_current;
+    Services *services = Services::current();
+    return services ? services->fileDialogs : nullptr;
 }
 
 void FileDialogs::setCurrent(FileDialogs *dialogs)
 {
-    g_current = dialogs;
+    if (Services *services = Services::current())
+        services->fileDialogs = dialogs;
 }

@@ -1,6 +1,8 @@
 #include "services/loading.h"
 
-#include <QCoreApplication>
+#include "api/fail_text.h"
+#include "services/services.h"
+
 #include <QCoroTimer>
 #include <QObject>
 #include <QPointer>
@@ -15,18 +17,23 @@ struct OverlayState {
     Loading::Timings timings;
     Loading::Shown shown = Loading::Shown::Nothing;
     quint64 generation = 0; // raised each time something new is shown
+    quint64 lastBusyId = 0;
+    QList<quint64> live; // busy scopes not ended yet, oldest first
+    int waiting = 0;     // ended scopes in their dismiss wait
     bool blocked = false;
+    QObject timers; // context of every pending timer: they go with the state
 };
 
 OverlayState &state()
 {
-    static OverlayState s;
-    return s;
+    return Services::to("Loading").local<OverlayState>();
 }
 
 void setBlocked(bool blocked)
 {
     auto &s = state();
+    if (s.blocked == blocked)
+        return;
     s.blocked = blocked;
     if (s.view)
         s.view->setInputBlocked(blocked);
@@ -55,10 +62,11 @@ void present(Loading::Shown kind, const QString &text)
     } else {
         qInfo("%s", qPrintable(text));
     }
-    QTimer::singleShot(s.timings.displayMs, QCoreApplication::instance(), [gen] {
+    QTimer::singleShot(s.timings.displayMs, &s.timers, [gen] {
         auto &st = state();
         if (st.generation != gen)
             return;
+        // A busy ring replaced by a message comes back while a scope still needs it.
         st.shown = Loading::Shown::Nothing;
         if (st.view)
             st.view->clear();
@@ -67,15 +75,127 @@ void present(Loading::Shown kind, const QString &text)
 
 void presentLater(Loading::Shown kind, const QString &text)
 {
-    QTimer::singleShot(state().timings.markDelayMs, QCoreApplication::instance(),
-                       [kind, text] { present(kind, text); });
+    auto &s = state();
+    QTimer::singleShot(s.timings.markDelayMs, &s.timers, [kind, text] { present(kind, text); });
+}
+
+void showRing(const QString &text)
+{
+    auto &s = state();
+    ++s.generation;
+    s.shown = Loading::Shown::Busy;
+    if (s.view)
+        s.view->showBusy(text.isEmpty() ? QStringLiteral("Loading...") : text);
+}
+
+// The scope ended: input comes back after the dismiss wait unless another scope still holds it.
+void release(quint64 id)
+{
+    auto &s = state();
+    if (!s.live.removeOne(id))
+        return;
+    ++s.waiting;
+    // Precise, so that finish(), waiting as long from a moment later, always completes after this.
+    QTimer::singleShot(s.timings.dismissWaitMs, Qt::PreciseTimer, &s.timers, [] {
+        auto &st = state();
+        --st.waiting;
+        if (!st.live.isEmpty() || st.waiting > 0)
+            return;
+        setBlocked(false);
+        if (st.shown == Loading::Shown::Busy) {
+            st.shown = Loading::Shown::Nothing;
+            if (st.view)
+                st.view->clear();
+        }
+    });
 }
 
 } // namespace
 
+// ---------------------------------------------------------------- Busy
+
+Loading::Busy::Busy(Busy &&other) noexcept : m_id(other.m_id)
+{
+    other.m_id = 0;
+}
+
+Loading::Busy::~Busy()
+{
+    // A scope that outlives the services (a coroutine frame freed late) has nothing left to end.
+    if (m_id != 0 && Services::current())
+        end();
+}
+
+void Loading::Busy::setText(const QString &text)
+{
+    if (m_id != 0 && !state().live.isEmpty() && state().live.last() == m_id)
+        showRing(text);
+}
+
+void Loading::Busy::success()
+{
+    if (m_id == 0)
+        return;
+    Loading::success();
+    end();
+}
+
+void Loading::Busy::error(const QString &message)
+{
+    if (m_id == 0)
+        return;
+    Loading::error(message);
+    end();
+}
+
+void Loading::Busy::fail(const Failure &failure)
+{
+    if (m_id == 0)
+        return;
+    if (!failure.silent())
+        Loading::error(failure.text());
+    end();
+}
+
+void Loading::Busy::toast(const QString &message)
+{
+    if (m_id == 0)
+        return;
+    Loading::toast(message);
+    end();
+}
+
+void Loading::Busy::end()
+{
+    if (m_id == 0)
+        return;
+    const quint64 id = m_id;
+    m_id = 0;
+    release(id);
+}
+
+QCoro::Task<> Loading::Busy::finish()
+{
+    const int wait = state().timings.dismissWaitMs;
+    end();
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(std::chrono::milliseconds(wait));
+    co_await timer;
+}
+
+// ---------------------------------------------------------------- Loading
+
 void Loading::setView(LoadingView *view)
 {
-    state().view = view;
+    Services *services = Services::current();
+    if (!services)
+        return;
+    auto &s = services->local<OverlayState>();
+    s.view = view;
+    if (view)
+        view->setInputBlocked(s.blocked);
 }
 
 LoadingView *Loading::view()
@@ -93,14 +213,14 @@ Loading::Timings Loading::timings()
     return state().timings;
 }
 
-void Loading::show(const QString &status)
+Loading::Busy Loading::busy(const QString &status)
 {
     auto &s = state();
-    ++s.generation;
-    s.shown = Shown::Busy;
+    const quint64 id = ++s.lastBusyId;
+    s.live.append(id);
     setBlocked(true);
-    if (s.view)
-        s.view->showBusy(status.isEmpty() ? QStringLiteral("Loading...") : status);
+    showRing(status);
+    return Busy(id);
 }
 
 void Loading::success()
@@ -118,23 +238,10 @@ void Loading::toast(const QString &message)
     present(Shown::Toast, message);
 }
 
-QCoro::Task<> Loading::dismiss()
+void Loading::toast(const Failure &failure)
 {
-    const quint64 calledAt = state().generation;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(std::chrono::milliseconds(state().timings.dismissWaitMs));
-    co_await timer;
-    auto &s = state();
-    // A busy ring shown after this dismiss was asked for belongs to a newer operation.
-    if (s.shown == Shown::Busy && s.generation != calledAt)
-        co_return;
-    setBlocked(false);
-    if (s.shown == Shown::Busy) {
-        s.shown = Shown::Nothing;
-        if (s.view)
-            s.view->clear();
-    }
+    if (failure && !failure.silent())
+        toast(failure.text());
 }
 
 Loading::Shown Loading::shown()
@@ -145,4 +252,10 @@ Loading::Shown Loading::shown()
 bool Loading::inputBlocked()
 {
     return state().blocked;
+}
+
+int Loading::busyScopes()
+{
+    auto &s = state();
+    return int(s.live.size()) + s.waiting;
 }

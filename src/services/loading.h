@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QString>
 
+class Failure;
+
 // What the progress overlay can show. The widget overlay implements it; tests record it.
 class LoadingView {
 public:
@@ -15,32 +17,70 @@ public:
     virtual void setInputBlocked(bool blocked) = 0;
 };
 
-// The process-wide progress and message overlay, usable from controllers without widgets.
-// A later message replaces the one shown.
+// The progress and message overlay, usable from controllers without widgets. A later message
+// replaces the one shown.
+//
+// An operation that blocks input holds a Busy scope: input stays blocked while any scope lives and
+// comes back after the dismiss wait once the last one has ended, whatever path the operation took
+// (success, failure, early return, page closed).
 class Loading {
 public:
     struct Timings {
-        int markDelayMs = 500;    // success and error marks appear this long after the call
+        int markDelayMs = 500;    // success and error marks appear this long after they are asked for
         int displayMs = 2000;     // marks, errors and toasts stay this long
-        int dismissWaitMs = 2000; // dismiss() waits this long before giving input back
+        int dismissWaitMs = 2000; // an ended busy scope waits this long before giving input back
     };
 
     enum class Shown { Nothing, Busy, Success, Error, Toast };
+
+    class [[nodiscard]] Busy {
+    public:
+        Busy(Busy &&other) noexcept;
+        Busy &operator=(Busy &&) = delete;
+        Busy(const Busy &) = delete;
+        ~Busy();
+
+        // Replaces the text under the busy ring (a progress figure, say).
+        void setText(const QString &text);
+        // Shows the success mark after the mark delay and ends the scope.
+        void success();
+        // Shows the error mark with the message after the mark delay and ends the scope.
+        void error(const QString &message);
+        // error() with the failure's text; only ends the scope when the session guard speaks for it.
+        void fail(const Failure &failure);
+        // Shows a toast and ends the scope.
+        void toast(const QString &message);
+        // Ends the scope: input comes back after the dismiss wait. Ending twice does nothing.
+        void end();
+        // Ends the scope and completes once its dismiss wait is over.
+        QCoro::Task<> finish();
+        bool active() const { return m_id != 0; }
+
+    private:
+        friend class Loading;
+        explicit Busy(quint64 id) : m_id(id) {}
+        quint64 m_id = 0;
+    };
 
     static void setView(LoadingView *view);
     static LoadingView *view();
     static void setTimings(const Timings &timings);
     static Timings timings();
 
-    // Blocks input and shows the busy ring with the text, or "Loading..." without one.
-    static void show(const QString &status = {});
+    // Blocks input and shows the busy ring with the text, or "Loading..." without one, until the
+    // returned scope ends.
+    static Busy busy(const QString &status = {});
+    // The success mark, after the mark delay.
     static void success();
+    // The error mark with the message, after the mark delay.
     static void error(const QString &message);
     // A short message that does not block input.
     static void toast(const QString &message);
-    // Waits, then gives input back and removes the busy ring; completes after that.
-    static QCoro::Task<> dismiss();
+    // The failure's text as a toast; nothing when the session guard speaks for it.
+    static void toast(const Failure &failure);
 
     static Shown shown();
     static bool inputBlocked();
+    // Busy scopes alive or in their dismiss wait.
+    static int busyScopes();
 };

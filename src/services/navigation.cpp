@@ -1,21 +1,48 @@
 #include "services/navigation.h"
 
+#include "services/services.h"
+
+#include <QtGlobal>
+
 namespace {
-Navigation *g_navigation = nullptr;
-}
+
+// Stands in while no navigation is registered (a console without a window): nothing moves.
+class NoNavigation final : public Navigation {
+public:
+    QCoro::Task<QVariant> toNamed(QString route, QVariantMap, int id) override
+    {
+        qWarning("qel-console: no navigation to open %s in navigator %d", qPrintable(route), id);
+        co_return QVariant();
+    }
+    void offNamed(const QString &route, const QVariantMap &, int id) override { warn(route, id); }
+    void offAllNamed(const QString &route, const QVariantMap &, int id) override { warn(route, id); }
+    void back(const QVariant &, int) override {}
+
+private:
+    static void warn(const QString &route, int id)
+    {
+        qWarning("qel-console: no navigation to show %s in navigator %d", qPrintable(route), id);
+    }
+};
+
+} // namespace
 
 Navigation &Navigation::to()
 {
-    Q_ASSERT_X(g_navigation, "Navigation::to", "no navigation registered");
-    return *g_navigation;
+    Services &services = Services::to("Navigation");
+    if (services.navigation)
+        return *services.navigation;
+    return services.local<NoNavigation>();
 }
 
 Navigation *Navigation::current()
 {
-    return g_navigation;
+    Services *services = Services::current();
+    return services ? services->navigation : nullptr;
 }
 
 void Navigation::setCurrent(Navigation *navigation)
 {
-    g_navigation = navigation;
+    if (Services *services = Services::current())
+        services->navigation = navigation;
 }

@@ -1,6 +1,7 @@
 #include "services/net_access.h"
 
 #include "services/app_settings.h"
+#include "services/services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,11 +11,13 @@
 #include <QSslCertificate>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
 
 struct NetState {
-    QPointer<QNetworkAccessManager> manager;
-    QPointer<QNetworkDiskCache> cache;
+    std::unique_ptr<QNetworkAccessManager> manager;
+    std::unique_ptr<QNetworkDiskCache> cache;
     QString cacheDir;
     QString trustedCaFile; // the ca_file the configuration below was built from
     QSslConfiguration ssl;
@@ -23,8 +26,7 @@ struct NetState {
 
 NetState &state()
 {
-    static NetState s;
-    return s;
+    return Services::to("NetAccess").local<NetState>();
 }
 
 constexpr qint64 kPictureCacheBytes = 200LL * 1024 * 1024;
@@ -35,10 +37,8 @@ QNetworkAccessManager &NetAccess::manager()
 {
     auto &s = state();
     if (!s.manager) {
-        s.manager = new QNetworkAccessManager(QCoreApplication::instance());
+        s.manager = std::make_unique<QNetworkAccessManager>();
         s.manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        // Its worker thread closes TLS connections as it ends, which needs the application.
-        qAddPostRoutine([] { delete state().manager.data(); });
     }
     return *s.manager;
 }
@@ -89,11 +89,11 @@ QNetworkDiskCache *NetAccess::pictureCache()
 {
     auto &s = state();
     if (!s.cache) {
-        s.cache = new QNetworkDiskCache(QCoreApplication::instance());
+        s.cache = std::make_unique<QNetworkDiskCache>();
         s.cache->setCacheDirectory(cacheDirectory());
         s.cache->setMaximumCacheSize(kPictureCacheBytes);
     }
-    return s.cache;
+    return s.cache.get();
 }
 
 void NetAccess::setCacheDirectory(const QString &dir)

@@ -6,6 +6,7 @@
 #include "i18n/translation.h"
 #include "services/app_settings.h"
 #include "services/loading.h"
+#include "services/services.h"
 #include "services/storage.h"
 
 #include <nlohmann/json.hpp>
@@ -17,8 +18,6 @@
 #include <limits>
 
 namespace {
-
-QPointer<Session> g_session;
 
 const QString kToken = QStringLiteral("token");
 const QString kSid = QStringLiteral("sid");
@@ -73,18 +72,21 @@ std::optional<double> numberClaim(const nlohmann::json &payload, const char *key
 
 Session &Session::to()
 {
-    Q_ASSERT_X(g_session, "Session::to", "no Session registered");
-    return *g_session;
+    Session *session = current();
+    if (!session)
+        Services::missing("Session");
+    return *session;
 }
 
 Session *Session::current()
 {
-    return g_session;
+    Services *services = Services::current();
+    return services ? services->session.data() : nullptr;
 }
 
 void Session::setCurrent(Session *session)
 {
-    g_session = session;
+    Services::to("Session").session = session;
 }
 
 Session::Session(Storage &storage, Header &header, QObject *parent)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/qel_acl.h"
 #include "qshop.pb.h"
 #include "quser.pb.h"
+#include "services/qel_acl.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -3,33 +3,57 @@
 #include "api/rpc.h"
 #include "services/loading.h"
 #include "services/navigation.h"
+#include "services/services.h"
 #include "services/session.h"
 
 #include <QPointer>
 
 namespace {
 
-QCoro::Task<> signOut(QPointer<SessionGuard> guard, bool *busy)
+} // namespace
+
+QCoro::Task<> SessionGuard::signOut()
 {
+    QPointer<SessionGuard> self(this);
     Session *session = Session::current();
     if (!session) {
-        *busy = false;
+        m_busy = false;
         co_return;
     }
     co_await session->logout();
-    if (!guard)
+    if (!self)
         co_return;
     if (Navigation *nav = Navigation::current())
         nav->offAllNamed(QStringLiteral("/login"));
     Loading::toast(SessionGuard::message());
-    *busy = false;
+    m_busy = false;
+    m_spoke = true;
 }
-
-} // namespace
 
 SessionGuard::SessionGuard(QObject *parent) : QObject(parent)
 {
-    connect(&RpcEvents::instance(), &RpcEvents::unauthenticated, this, &SessionGuard::onUnauthenticated);
+    RpcEvents &events = RpcEvents::instance();
+    connect(&events, &RpcEvents::unauthenticated, this, &SessionGuard::onUnauthenticated);
+    QPointer<SessionGuard> self(this);
+    events.setGuard([self] { return self && self->speaks(); });
+    if (Session *session = Session::current())
+        connect(session, &Session::isLoginChanged, this, [this](bool isLogin) {
+            if (isLogin)
+                m_spoke = false;
+        });
+}
+
+SessionGuard::~SessionGuard()
+{
+    if (Services *services = Services::current())
+        if (RpcEvents *events = services->find<RpcEvents>())
+            events->setGuard({});
+}
+
+bool SessionGuard::speaks() const
+{
+    const Session *session = Session::current();
+    return m_busy || m_spoke || (session && session->isLogin());
 }
 
 void SessionGuard::onUnauthenticated()
@@ -39,5 +63,5 @@ void SessionGuard::onUnauthenticated()
     if (m_busy || !session || !session->isLogin())
         return;
     m_busy = true;
-    signOut(this, &m_busy);
+    signOut();
 }

@@ -1,5 +1,7 @@
 #include "services/storage.h"
 
+#include "services/services.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,18 +12,19 @@
 
 namespace {
 const QString kToken = QStringLiteral("token");
-QPointer<Storage> g_storage;
 } // namespace
 
 Storage &Storage::to()
 {
-    Q_ASSERT_X(g_storage, "Storage::to", "no Storage registered");
-    return *g_storage;
+    Storage *storage = Services::to("Storage").storage;
+    if (!storage)
+        Services::missing("Storage");
+    return *storage;
 }
 
 void Storage::setCurrent(Storage *storage)
 {
-    g_storage = storage;
+    Services::to("Storage").storage = storage;
 }
 
 Storage::Storage(QString prefsPath, std::unique_ptr<TokenStore> tokens, QObject *parent)

@@ -1,9 +1,10 @@
 #include "services/window_events.h"
 
+#include "services/services.h"
+
 WindowEvents &WindowEvents::instance()
 {
-    static WindowEvents *events = new WindowEvents;
-    return *events;
+    return Services::to("WindowEvents").local<WindowEvents>();
 }
 
 void WindowEvents::addListener(QObject *owner, std::function<void()> onWindowClose)

@@ -2,6 +2,7 @@
 
 #include "api/fail_text.h"
 #include "api/qel_cata.h"
+#include "i18n/fixed_texts.h"
 #include "services/app_settings.h"
 #include "services/file_dialogs.h"
 #include "services/loading.h"
@@ -13,6 +14,7 @@
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QPointer>
@@ -59,22 +61,22 @@ PickedFile FileUtil::readPictureNow(const QString &path)
     PickedFile out;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("无法读取文件");
+        out.error = fixedText("无法读取文件");
         return out;
     }
     out.bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         out.bytes.clear();
-        out.error = QStringLiteral("无法读取文件");
+        out.error = fixedText("无法读取文件");
         return out;
     }
     const ImageDecode::Header head = ImageDecode::header(out.bytes);
     if (!head.valid()) {
         out.bytes.clear();
-        out.error = QStringLiteral("不是可识别的图片");
+        out.error = fixedText("不是可识别的图片");
     } else if (!ImageDecode::looksComplete(out.bytes, head.format)) {
         out.bytes.clear();
-        out.error = QStringLiteral("图片文件不完整");
+        out.error = fixedText("图片文件不完整");
     }
     return out;
 }
@@ -88,7 +90,7 @@ QCoro::Task<PickedFile> FileUtil::readPicture(QString path)
 
 void FileUtil::reportUnusablePicture(const QString &path, const QString &why)
 {
-    Loading::toast(QStringLiteral("图片无法使用: ") + QFileInfo(path).fileName() + QStringLiteral(" (") + why +
+    Loading::toast(fixedText("图片无法使用: ") + QFileInfo(path).fileName() + QStringLiteral(" (") + why +
                    QStringLiteral(")"));
 }
 
@@ -202,6 +204,8 @@ QCoro::Task<bool> FileUtil::downFile(QString link, QString fileName)
         co_return false;
     }
 
+    // The overlay shows the share received, or the bytes received while the length is unknown.
+    Loading::Busy busy = Loading::busy();
     ReplyPtr reply(NetAccess::manager().get(NetAccess::request(url)));
     QNetworkReply *transfer = reply.get();
     auto writeFailed = std::make_shared<bool>(false);
@@ -212,17 +216,12 @@ QCoro::Task<bool> FileUtil::downFile(QString link, QString fileName)
             transfer->abort();
         }
     });
-    auto busyShown = std::make_shared<bool>(false);
-    QObject::connect(transfer, &QNetworkReply::downloadProgress, transfer, [busyShown](qint64 received, qint64 total) {
-        if (total < 0) {
-            Loading::toast(serverText());
-        } else if (received < total) {
-            Loading::show(progressText(received, total));
-            *busyShown = true;
-        } else if (*busyShown) {
-            *busyShown = false;
-            Loading::dismiss();
-        }
+    Loading::Busy *progress = &busy;
+    QObject::connect(transfer, &QNetworkReply::downloadProgress, transfer, [progress](qint64 received, qint64 total) {
+        if (total < 0)
+            progress->setText(QLocale().formattedDataSize(received));
+        else if (received < total)
+            progress->setText(progressText(received, total));
     });
     co_await transfer;
 
@@ -234,9 +233,7 @@ QCoro::Task<bool> FileUtil::downFile(QString link, QString fileName)
     }
     if (!ok) {
         out->cancelWriting();
-        Loading::toast(serverText());
+        busy.toast(serverText());
     }
-    if (*busyShown || !ok)
-        Loading::dismiss();
     co_return ok;
 }

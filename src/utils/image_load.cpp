@@ -1,6 +1,7 @@
 #include "utils/image_load.h"
 
 #include "services/net_access.h"
+#include "services/services.h"
 #include "utils/image_decode.h"
 
 #include <QCache>
@@ -27,10 +28,13 @@ struct CachedPicture {
 };
 
 // Decoded web pictures that asked for caching, by address; cost in kilobytes.
+struct MemoryCache {
+    QCache<QString, CachedPicture> pictures{64 * 1024};
+};
+
 QCache<QString, CachedPicture> &memory()
 {
-    static QCache<QString, CachedPicture> cache(64 * 1024);
-    return cache;
+    return Services::to("ImageLoad").local<MemoryCache>().pictures;
 }
 
 } // namespace

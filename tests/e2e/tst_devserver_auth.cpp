@@ -551,5 +551,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevserverAuth)
+QEL_TEST_GUILESS_MAIN(TestDevserverAuth)
 #include "tst_devserver_auth.moc"

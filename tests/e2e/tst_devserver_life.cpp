@@ -280,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevserverLife)
+QEL_TEST_GUILESS_MAIN(TestDevserverLife)
 #include "tst_devserver_life.moc"

@@ -277,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevserverRequ)
+QEL_TEST_GUILESS_MAIN(TestDevserverRequ)
 #include "tst_devserver_requ.moc"

@@ -915,5 +915,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevserverRpcs)
+QEL_TEST_GUILESS_MAIN(TestDevserverRpcs)
 #include "tst_devserver_rpcs.moc"

@@ -345,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevserverStore)
+QEL_TEST_GUILESS_MAIN(TestDevserverStore)
 #include "tst_devserver_store.moc"

@@ -3,7 +3,6 @@
 #include "app/app_services.h"
 #include "app/app_window.h"
 #include "app/my_app.h"
-#include "app/router.h"
 #include "components/shop_item_widget.h"
 #include "controls/button_widget.h"
 #include "controls/rail_widget.h"
@@ -20,6 +19,8 @@
 #include "support/devserver_fixture.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
+#include "support/test_env.h"
+#include "ui/router.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -85,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntryE2e)
+QEL_TEST_MAIN(TestEntryE2e)
 #include "tst_entry_e2e.moc"

@@ -176,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUploadDevserver)
+QEL_TEST_MAIN(TestUploadDevserver)
 #include "tst_upload_devserver.moc"

@@ -3,6 +3,8 @@
 #include "i18n/translation.h"
 #include "services/token_store.h"
 
+#include <QElapsedTimer>
+
 QStringList RecordingLoadingView::texts(const QString &kind) const
 {
     QStringList out;
@@ -44,7 +46,55 @@ void RecordingNavigation::back(const QVariant &result, int id)
     moves.append({QStringLiteral("back"), {}, {}, id, result});
 }
 
-TestEnv::TestEnv(FakeBackend *backend, bool realTimings)
+TestServices::TestServices(bool realTimings)
+{
+    Translation::setLanguage(QStringLiteral("zh"));
+    Loading::setView(&loading);
+    Loading::setTimings(realTimings ? Loading::Timings{} : Loading::Timings{5, 20, 5});
+    Navigation::setCurrent(&navigation);
+}
+
+TestServices::~TestServices()
+{
+    verifyInputFree("when the test's services went");
+    if (Loading::view() == &loading)
+        Loading::setView(nullptr);
+    if (Navigation::current() == &navigation)
+        Navigation::setCurrent(nullptr);
+}
+
+bool TestServices::verifyInputFree(const char *where)
+{
+    const Loading::Timings t = Loading::timings();
+    QElapsedTimer clock;
+    clock.start();
+    // Scopes that ended are in their dismiss wait; scopes still alive never will be.
+    while (Loading::busyScopes() > 0 && clock.elapsed() < t.dismissWaitMs + t.markDelayMs + 1000)
+        QTest::qWait(10);
+    const bool free = !Loading::inputBlocked() && !loading.blocked;
+    if (!free) {
+        const QByteArray message = QByteArray("input is still blocked ") + (where ? where : "") +
+                                   ": a busy scope never ended (" + QByteArray::number(Loading::busyScopes()) +
+                                   " alive)";
+        if (QTest::currentTestFunction())
+            QTest::qFail(message.constData(), __FILE__, __LINE__);
+        else
+            qWarning("%s", message.constData());
+    }
+    return free;
+}
+
+int qelTestExec(QObject *test, int argc, char **argv)
+{
+    const int failures = QTest::qExec(test, argc, argv);
+    // Whatever the test functions left blocked fails the program.
+    const bool free = !Loading::inputBlocked();
+    if (!free)
+        qWarning("input is still blocked after the last test: a busy scope never ended");
+    return failures + (free ? 0 : 1);
+}
+
+TestEnv::TestEnv(FakeBackend *backend, bool realTimings) : base(realTimings)
 {
     settings.signingKey = QString::fromLatin1(kSigningKey);
     if (backend) {
@@ -53,18 +103,17 @@ TestEnv::TestEnv(FakeBackend *backend, bool realTimings)
         settings.caFile = backend->caFile();
     }
     settings.publicUrl = QStringLiteral("https://media.test");
-    init(realTimings);
+    init();
 }
 
-TestEnv::TestEnv(const AppSettings &backendSettings, bool realTimings) : settings(backendSettings)
+TestEnv::TestEnv(const AppSettings &backendSettings, bool realTimings) : base(realTimings), settings(backendSettings)
 {
-    init(realTimings);
+    init();
 }
 
-void TestEnv::init(bool realTimings)
+void TestEnv::init()
 {
     AppSettings::setCurrent(settings);
-    Translation::setLanguage(QStringLiteral("zh"));
 
     storage = std::make_unique<Storage>(path(QStringLiteral("preferences.ini")),
                                         std::make_unique<FileTokenStore>(path(QStringLiteral("token"))));
@@ -88,21 +137,11 @@ void TestEnv::init(bool realTimings)
 
     session = std::make_unique<Session>(*storage, *header);
     Session::setCurrent(session.get());
-
-    Loading::setView(&loading);
-    if (!realTimings)
-        Loading::setTimings(Loading::Timings{5, 20, 5});
-    else
-        Loading::setTimings(Loading::Timings{});
-    Navigation::setCurrent(&navigation);
 }
 
 TestEnv::~TestEnv()
 {
-    if (Loading::view() == &loading)
-        Loading::setView(nullptr);
-    if (Navigation::current() == &navigation)
-        Navigation::setCurrent(nullptr);
+    base.verifyInputFree("when the test environment went");
     if (Session::current() == session.get())
         Session::setCurrent(nullptr);
     session.reset();

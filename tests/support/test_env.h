@@ -9,14 +9,19 @@
 #include "services/config.h"
 #include "services/loading.h"
 #include "services/navigation.h"
+#include "services/services.h"
 #include "services/session.h"
 #include "services/storage.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
+
+#include <QtTest/QTest>
 
 // Records what controllers show in the overlay.
 class RecordingLoadingView final : public LoadingView {
@@ -61,6 +66,49 @@ public:
     QString lastRoute() const { return moves.isEmpty() ? QString() : moves.last().route; }
 };
 
+// A fresh Services object with a recording overlay and navigation, Chinese texts and short overlay
+// delays (unless realTimings). When it goes, it fails the running test if input is still blocked
+// once every ended busy scope has had its dismiss wait: an operation that never gave input back.
+class TestServices {
+public:
+    explicit TestServices(bool realTimings = false);
+    ~TestServices();
+    TestServices(const TestServices &) = delete;
+    TestServices &operator=(const TestServices &) = delete;
+
+    // Waits for busy scopes in their dismiss wait; false (and the running test failed) when input is
+    // still blocked after that.
+    bool verifyInputFree(const char *where = nullptr);
+
+    Services services;
+    RecordingLoadingView loading;
+    RecordingNavigation navigation;
+};
+
+// The test program's own services, under those a test builds for itself. Used by QEL_TEST_MAIN.
+int qelTestExec(QObject *test, int argc, char **argv);
+
+// QTEST_MAIN and QTEST_GUILESS_MAIN with the program's services around the test object.
+#define QEL_TEST_MAIN(TestObject)                                                                                      \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestServices services;                                                                                         \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return qelTestExec(&tc, argc, argv);                                                                           \
+    }
+#define QEL_TEST_GUILESS_MAIN(TestObject)                                                                              \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestServices services;                                                                                         \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return qelTestExec(&tc, argc, argv);                                                                           \
+    }
+
 // Fresh services for one test: settings pointing at the fake backend (when given), preferences and
 // token file in a temporary folder, the metadata built anonymously, a recording overlay and
 // navigation, and a signed-out Session (its token check not started). Overlay delays are shortened
@@ -77,17 +125,19 @@ public:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
+    // First made, last gone: every service below lives inside it.
+    TestServices base;
+    RecordingLoadingView &loading = base.loading;
+    RecordingNavigation &navigation = base.navigation;
     AppSettings settings;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<Header> header;
     std::unique_ptr<GrpcChanel> chanel;
     std::unique_ptr<Config> config;
     std::unique_ptr<Session> session;
-    RecordingLoadingView loading;
-    RecordingNavigation navigation;
 
 private:
-    void init(bool realTimings);
+    void init();
 
     QTemporaryDir m_dir;
 };

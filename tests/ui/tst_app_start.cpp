@@ -1,15 +1,16 @@
 // The console starts in its window on "/", shows its overlay, and ends when the window is closed.
 #include "app/app_services.h"
-#include "app/app_theme.h"
 #include "app/app_window.h"
-#include "app/loading_overlay.h"
 #include "app/my_app.h"
-#include "app/router.h"
 #include "services/config.h"
 #include "services/loading.h"
 #include "services/window_events.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
+#include "support/test_env.h"
+#include "ui/app_theme.h"
+#include "ui/loading_overlay.h"
+#include "ui/router.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,7 +45,7 @@ private slots:
         QCOMPARE(AppTheme::current().name, QStringLiteral("light"));
         QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0xFF2196F3u));
 
-        Loading::show(QStringLiteral("正在加载"));
+        Loading::Busy busy = Loading::busy(QStringLiteral("正在加载"));
         QCOMPARE(window->overlay()->mode(), LoadingOverlay::Mode::Busy);
         QVERIFY(window->overlay()->isVisible());
         saveShot(window, "app-start-busy");
@@ -94,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppStart)
+QEL_TEST_MAIN(TestAppStart)
 #include "tst_app_start.moc"

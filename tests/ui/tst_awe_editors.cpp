@@ -1,6 +1,5 @@
 // The question editor and its option list: option codes, branches, typing rules, and what "保存"
 // writes into the record.
-#include "app/app_theme.h"
 #include "components/awe_edit_opts_widget.h"
 #include "components/awe_edit_widget.h"
 #include "controls/check_widget.h"
@@ -8,6 +7,8 @@
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
 #include "support/screenshot.h"
+#include "support/test_env.h"
+#include "ui/app_theme.h"
 
 #include <QDir>
 #include <QInputMethodEvent>
@@ -333,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAweEditors)
+QEL_TEST_MAIN(TestAweEditors)
 #include "tst_awe_editors.moc"

@@ -1,6 +1,5 @@
 // The question views: the list line with its buttons, the compact answer of each kind, and the
 // preview of each kind as the filling user will see it.
-#include "app/app_theme.h"
 #include "components/awe_bar_widget.h"
 #include "components/awe_show_widget.h"
 #include "components/awe_view_widget.h"
@@ -11,6 +10,8 @@
 #include "controls/text_widget.h"
 #include "services/app_settings.h"
 #include "support/screenshot.h"
+#include "support/test_env.h"
+#include "ui/app_theme.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAweViews)
+QEL_TEST_MAIN(TestAweViews)
 #include "tst_awe_views.moc"

@@ -1,12 +1,12 @@
 // The health-card page against the fake backend: a card with answers, a refused load, a body that
 // cannot be read, a transport failure, a page closed mid-call, and its route arguments.
-#include "app/app_theme.h"
 #include "components/awe_show_widget.h"
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
 #include "pages/user/user_card_page.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
+#include "ui/app_theme.h"
 #include "utils/time_util.h"
 
 #include <QAbstractButton>
@@ -208,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCardPage)
+QEL_TEST_MAIN(TestCardPage)
 #include "tst_card_page.moc"

@@ -1,11 +1,12 @@
 // The health-card summary and the beneficiary block.
-#include "app/app_theme.h"
 #include "components/hd_card_widget.h"
 #include "components/hd_user_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
 #include "support/screenshot.h"
+#include "support/test_env.h"
+#include "ui/app_theme.h"
 #include "utils/time_util.h"
 
 #include <QDir>
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCardViews)
+QEL_TEST_MAIN(TestCardViews)
 #include "tst_card_views.moc"

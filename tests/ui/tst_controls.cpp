@@ -1,5 +1,4 @@
 // The common controls: what they show, what they let the user type, and whom they call.
-#include "app/app_theme.h"
 #include "controls/button_bar_widget.h"
 #include "controls/button_flat_widget.h"
 #include "controls/button_widget.h"
@@ -17,6 +16,8 @@
 #include "controls/title_widget.h"
 #include "i18n/translation.h"
 #include "support/screenshot.h"
+#include "support/test_env.h"
+#include "ui/app_theme.h"
 #include "utils/date_ext.h"
 
 #include <QApplication>
@@ -809,5 +810,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestControls)
+QEL_TEST_MAIN(TestControls)
 #include "tst_controls.moc"

@@ -1,7 +1,6 @@
 // The sign-in, password reset, merchant choice and main window screens, offscreen over the fake
 // backend: what they show, what clicks do, and a picture of each (QEL_SCREENSHOT_DIR).
 #include "app/app_pages.h"
-#include "app/app_theme.h"
 #include "components/shop_item_widget.h"
 #include "controls/button_widget.h"
 #include "controls/icon_widget.h"
@@ -22,6 +21,7 @@
 #include "services/window_events.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
+#include "ui/app_theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -252,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntryScreens)
+QEL_TEST_MAIN(TestEntryScreens)
 #include "tst_entry_screens.moc"

@@ -1,12 +1,13 @@
 // The branch filter editor: which conditions it opens with, the switches and the age text, and the
 // filter "设定" builds.
-#include "app/app_theme.h"
 #include "components/filter_edit_widget.h"
 #include "components/toggle_switch.h"
 #include "controls/text_field.h"
 #include "controls/title_input_widget.h"
 #include "controls/title_widget.h"
 #include "support/screenshot.h"
+#include "support/test_env.h"
+#include "ui/app_theme.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilterEdit)
+QEL_TEST_MAIN(TestFilterEdit)
 #include "tst_filter_edit.moc"

@@ -3,9 +3,9 @@
 // widget file dialogs.
 #include "support/screenshot.h"
 #include "support/store_test.h"
+#include "support/test_env.h"
 #include "support/test_pictures.h"
 
-#include "app/app_theme.h"
 #include "app/widget_file_dialogs.h"
 #include "controls/avatar_edit_widget.h"
 #include "controls/avatar_widget.h"
@@ -16,6 +16,7 @@
 #include "controls/logos_widget.h"
 #include "i18n/translation.h"
 #include "services/net_access.h"
+#include "ui/app_theme.h"
 #include "utils/crop.h"
 #include "utils/file_util.h"
 #include "utils/image_load.h"
@@ -634,5 +635,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictureControls)
+QEL_TEST_MAIN(TestPictureControls)
 #include "tst_picture_controls.moc"

@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCallLifetime)
+QEL_TEST_GUILESS_MAIN(TestCallLifetime)
 #include "tst_call_lifetime.moc"

@@ -308,6 +308,12 @@ private slots:
         QVERIFY(!reply.ok());
         QCOMPARE(reply.error().status, status);
         QVERIFY2(reply.error().message.contains(wording), qPrintable(reply.error().message));
+        // The announcement comes after the caller has read its reply.
+        QCOMPARE(unauthenticated.count(), 0);
+        if (kind == "unauth")
+            QTRY_COMPARE_WITH_TIMEOUT(unauthenticated.count(), 1, 2000);
+        else
+            QTest::qWait(20);
         QCOMPARE(unauthenticated.count(), kind == "unauth" ? 1 : 0);
         QCOMPARE(thrownText(QStringLiteral("err_app"), reply.error()),
                  QStringLiteral("系统错误:") + reply.error().message);
@@ -370,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalls)
+QEL_TEST_GUILESS_MAIN(TestCalls)
 #include "tst_calls.moc"

@@ -1,6 +1,7 @@
 // Cropping and shrinking picked pictures: the size rules, the frame cut, the metadata
 // orientation, the JPEG form of the result, and what becomes of input that is not a usable picture.
 #include "support/task_runner.h"
+#include "support/test_env.h"
 #include "support/test_pictures.h"
 
 #include "utils/crop.h"
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrop)
+QEL_TEST_GUILESS_MAIN(TestCrop)
 #include "tst_crop.moc"

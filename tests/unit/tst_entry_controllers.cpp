@@ -8,6 +8,7 @@
 #include "pages/system/login_controller.h"
 #include "pages/system/main_controller.h"
 #include "pages/system/user_pwd_controller.h"
+#include "pages/user/user_card_controller.h"
 #include "services/session_guard.h"
 #include "services/token_store.h"
 #include "services/window_events.h"
@@ -480,7 +481,39 @@ private slots:
         QCOMPARE(m_env->navigation.lastRoute(), QStringLiteral("/login"));
         QCOMPARE(m_env->storage->getString("token"), QString());
     }
+
+    // A screen whose call meets an expired token says nothing of its own: the session guard's message
+    // is the only one, and it comes after the screen has read its reply.
+    void refusedTokenLeavesTheMessageToTheGuard()
+    {
+        SessionGuard guard;
+        runTask(m_env->session->login(loginOk(42, "t").data(), QStringLiteral("tok")));
+        m_backend->fail("/qshop.Shop/GetMyShop", 16, "token expired");
+        m_backend->fail("/quser.Card/GetCard", 16, "token expired");
+        DomainController domain;
+        runTask(domain.getData());
+        QVERIFY(m_env->loading.texts("toast").isEmpty());
+        QVERIFY(m_env->session->isLogin());
+        UserCardController card({{QStringLiteral("id"), 7}}, 7);
+        runTask(card.getCard());
+        QTRY_COMPARE(m_env->loading.texts("toast"), QStringList{SessionGuard::message()});
+        QTest::qWait(50);
+        QCOMPARE(m_env->loading.texts("toast"), QStringList{SessionGuard::message()});
+        QVERIFY(m_env->loading.texts("error").isEmpty());
+        QVERIFY(!m_env->session->isLogin());
+    }
+
+    // Without a signed-in user there is no guard to speak: the refusal is the screen's to show.
+    void refusedSignatureBeforeSignInIsShown()
+    {
+        SessionGuard guard;
+        m_backend->fail("/qshop.Shop/GetMyShop", 16, "bad signature");
+        DomainController domain;
+        runTask(domain.getData());
+        QCOMPARE(m_env->loading.texts("toast").size(), 1);
+        QVERIFY(m_env->loading.lastText("toast").startsWith(trText(QStringLiteral("err_server")) + ":"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestEntryControllers)
+QEL_TEST_GUILESS_MAIN(TestEntryControllers)
 #include "tst_entry_controllers.moc"

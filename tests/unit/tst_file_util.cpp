@@ -1,6 +1,7 @@
 // Uploads through presigned links and their result codes, removal, saving bytes and downloading
 // into a folder, against the fake backend and a test object store.
 #include "support/store_test.h"
+#include "support/test_env.h"
 
 #include "i18n/translation.h"
 #include "services/net_access.h"
@@ -199,13 +200,16 @@ private slots:
         const QStringList busy = m_env->loading.texts(QStringLiteral("busy"));
         QVERIFY(!busy.isEmpty());
         static const QRegularExpression percent(QStringLiteral("^\\d{1,2}\\.\\d%$"));
-        for (const QString &text : busy)
+        QCOMPARE(busy.first(), QStringLiteral("Loading..."));
+        QVERIFY(busy.size() > 1);
+        for (const QString &text : busy.mid(1))
             QVERIFY2(percent.match(text).hasMatch(), qPrintable(text));
         QVERIFY(m_env->loading.texts(QStringLiteral("toast")).isEmpty());
         waitForInput();
     }
 
-    void downloadWithoutLengthWarns()
+    // A server that sends no length: the transfer shows as running, with the bytes received so far.
+    void downloadWithoutLengthShowsTheBytes()
     {
         m_store->put(QStringLiteral("file"), QStringLiteral("A2.pdf"), QByteArray(5000, 'q'));
         m_store->getMode = FakeObjectStore::GetMode::noLength;
@@ -214,8 +218,12 @@ private slots:
         m_dialogs->folders.push_back(into);
         QVERIFY(runTask(FileUtil::downFile(FileUtil::archiveLink(QStringLiteral("A2.pdf")), QStringLiteral("A2.pdf"))));
         QCOMPARE(readAll(into + QStringLiteral("/A2.pdf")).size(), 5000);
-        QVERIFY(m_env->loading.has(QStringLiteral("toast"), trText(QStringLiteral("err_server"))));
-        QVERIFY(m_env->loading.texts(QStringLiteral("busy")).isEmpty());
+        QVERIFY(m_env->loading.texts(QStringLiteral("toast")).isEmpty());
+        const QStringList busy = m_env->loading.texts(QStringLiteral("busy"));
+        QVERIFY(busy.size() > 1);
+        for (const QString &text : busy.mid(1))
+            QVERIFY2(!text.endsWith(QLatin1Char('%')) && text.contains(QRegularExpression(QStringLiteral("\\d"))),
+                     qPrintable(text));
         waitForInput();
     }
 
@@ -316,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileUtil)
+QEL_TEST_MAIN(TestFileUtil)
 #include "tst_file_util.moc"

@@ -4,6 +4,7 @@
 #include "models/hd_due_model.h"
 #include "models/topic_model.h"
 #include "models/user_info.h"
+#include "support/test_env.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHealthBadInput)
+QEL_TEST_GUILESS_MAIN(TestHealthBadInput)
 #include "tst_health_bad_input.moc"

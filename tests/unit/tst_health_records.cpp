@@ -6,6 +6,7 @@
 #include "models/topic_model.h"
 #include "models/user_info.h"
 #include "quser.pb.h"
+#include "support/test_env.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -573,5 +574,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHealthRecords)
+QEL_TEST_GUILESS_MAIN(TestHealthRecords)
 #include "tst_health_records.moc"

@@ -1,76 +1,122 @@
-// The progress overlay's order and timing rules, as controllers use them.
+// The progress overlay's order and timing rules, and the busy scope that always gives input back.
+#include "api/fail_text.h"
 #include "services/loading.h"
 #include "support/task_runner.h"
 #include "support/test_env.h"
 
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QtTest>
+
+#include <optional>
 
 class TestLoading : public QObject {
     Q_OBJECT
 private:
-    RecordingLoadingView m_view;
+    std::unique_ptr<TestServices> m_services;
+    RecordingLoadingView *m_view = nullptr;
+
+    // An operation that holds its scope across a wait, as controllers do across a call.
+    static QCoro::Task<> operation(int waitMs, int outcome, bool *done)
+    {
+        Loading::Busy busy = Loading::busy(QStringLiteral("working"));
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(waitMs);
+        co_await timer;
+        if (outcome == 1)
+            busy.success();
+        else if (outcome == 2)
+            busy.error(QStringLiteral("保存失败:no"));
+        // outcome 0: an early return, the scope ends with the frame
+        *done = true;
+    }
 
 private slots:
     void init()
     {
-        m_view = RecordingLoadingView();
-        Loading::setView(&m_view);
+        m_services = std::make_unique<TestServices>();
+        m_view = &m_services->loading;
         Loading::setTimings(Loading::Timings{100, 300, 200});
     }
     void cleanup()
     {
-        QTest::qWait(400);
-        Loading::setView(nullptr);
+        m_services.reset();
+        m_view = nullptr;
     }
 
     void busyWithoutTextSaysLoading()
     {
-        Loading::show();
-        QCOMPARE(m_view.lastText("busy"), QStringLiteral("Loading..."));
-        QVERIFY(m_view.blocked);
-        Loading::show(QStringLiteral("37.5%"));
-        QCOMPARE(m_view.lastText("busy"), QStringLiteral("37.5%"));
-        runTask(Loading::dismiss());
+        {
+            Loading::Busy busy = Loading::busy();
+            QCOMPARE(m_view->lastText("busy"), QStringLiteral("Loading..."));
+            QVERIFY(m_view->blocked);
+            busy.setText(QStringLiteral("37.5%"));
+            QCOMPARE(m_view->lastText("busy"), QStringLiteral("37.5%"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->blocked, 1000);
     }
 
     void inputReturnsOnlyAfterTheDismissWait()
     {
-        Loading::show();
+        Loading::Busy busy = Loading::busy();
         QElapsedTimer clock;
         clock.start();
         bool finished = false;
-        auto task = [](bool &f) -> QCoro::Task<> {
-            co_await Loading::dismiss();
+        auto task = [](Loading::Busy b, bool &f) -> QCoro::Task<> {
+            co_await b.finish();
             f = true;
-        }(finished);
+        }(std::move(busy), finished);
         QTest::qWait(100);
-        QVERIFY(m_view.blocked);
+        QVERIFY(m_view->blocked);
         QVERIFY(!finished);
         QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
         QVERIFY(clock.elapsed() >= 190);
-        QVERIFY(!m_view.blocked);
+        QVERIFY(!m_view->blocked);
         QCOMPARE(Loading::shown(), Loading::Shown::Nothing);
+    }
+
+    // Whatever path the operation takes, input comes back.
+    void everyPathGivesInputBack_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("early return") << 0 << QString();
+        QTest::newRow("success") << 1 << QStringLiteral("success");
+        QTest::newRow("error") << 2 << QStringLiteral("error");
+    }
+    void everyPathGivesInputBack()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, mark);
+        bool done = false;
+        auto task = operation(30, outcome, &done);
+        QVERIFY(m_view->blocked);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 1000);
+        QVERIFY(m_view->blocked); // the dismiss wait runs
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->blocked, 1000);
+        QCOMPARE(Loading::busyScopes(), 0);
+        if (!mark.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->texts(mark).size(), 1, 1000);
     }
 
     void marksAppearAfterTheDelay()
     {
-        Loading::show();
         Loading::success();
-        QCOMPARE(m_view.texts("success").size(), 0);
+        QCOMPARE(m_view->texts("success").size(), 0);
         QTest::qWait(40);
-        QCOMPARE(m_view.texts("success").size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_view.texts("success").size(), 1, 1000);
+        QCOMPARE(m_view->texts("success").size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->texts("success").size(), 1, 1000);
         Loading::error(QStringLiteral("保存失败:no"));
-        QCOMPARE(m_view.texts("error").size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_view.lastText("error"), QStringLiteral("保存失败:no"), 1000);
-        runTask(Loading::dismiss());
+        QCOMPARE(m_view->texts("error").size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->lastText("error"), QStringLiteral("保存失败:no"), 1000);
+        QVERIFY(!m_view->blocked);
     }
 
     void toastDoesNotBlockAndIsReplaced()
     {
         Loading::toast(QStringLiteral("first"));
-        QVERIFY(!m_view.blocked);
+        QVERIFY(!m_view->blocked);
         QCOMPARE(Loading::shown(), Loading::Shown::Toast);
         QTest::qWait(200);
         Loading::toast(QStringLiteral("second"));
@@ -80,23 +126,71 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Loading::shown(), Loading::Shown::Nothing, 1000);
     }
 
-    void olderDismissLeavesANewerBusyRing()
+    // Two operations at once: the first to end does not give input back under the second.
+    void overlappingScopesHoldInputUntilTheLastEnds()
     {
-        Loading::show(QStringLiteral("first"));
-        bool finished = false;
-        auto task = [](bool &f) -> QCoro::Task<> {
-            co_await Loading::dismiss();
-            f = true;
-        }(finished);
-        QTest::qWait(50);
-        Loading::show(QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
-        QVERIFY(m_view.blocked);
+        std::optional<Loading::Busy> first(Loading::busy(QStringLiteral("first")));
+        Loading::Busy second = Loading::busy(QStringLiteral("second"));
+        QCOMPARE(m_view->lastText("busy"), QStringLiteral("second"));
+        first->end();
+        QTest::qWait(300);
+        QVERIFY(m_view->blocked);
         QCOMPARE(Loading::shown(), Loading::Shown::Busy);
-        runTask(Loading::dismiss());
-        QVERIFY(!m_view.blocked);
+        second.end();
+        second.end(); // twice does nothing
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->blocked, 1000);
+        QCOMPARE(Loading::shown(), Loading::Shown::Nothing);
+        QCOMPARE(Loading::busyScopes(), 0);
+    }
+
+    void aMovedScopeEndsOnce()
+    {
+        Loading::Busy a = Loading::busy();
+        Loading::Busy b(std::move(a));
+        QVERIFY(!a.active());
+        QVERIFY(b.active());
+        QCOMPARE(Loading::busyScopes(), 1);
+        b.end();
+        QTRY_COMPARE_WITH_TIMEOUT(Loading::busyScopes(), 0, 1000);
+        QVERIFY(!m_view->blocked);
+    }
+
+    // A failure the session guard speaks for shows nothing of the screen's own.
+    void failuresShowTheirTextUnlessGuarded()
+    {
+        {
+            Loading::Busy busy = Loading::busy();
+            busy.fail(Failure::guarded());
+            QVERIFY(!busy.active());
+        }
+        Loading::toast(Failure::guarded());
+        Loading::toast(Failure());
+        QTest::qWait(250);
+        QVERIFY(m_view->texts("error").isEmpty());
+        QVERIFY(m_view->texts("toast").isEmpty());
+
+        Loading::toast(Failure::withText(QStringLiteral("获取数据失败:(3)no"), 3));
+        QCOMPARE(m_view->lastText("toast"), QStringLiteral("获取数据失败:(3)no"));
+        {
+            Loading::Busy busy = Loading::busy();
+            busy.fail(Failure::withText(QStringLiteral("保存失败:x")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->lastText("error"), QStringLiteral("保存失败:x"), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->blocked, 1000);
+    }
+
+    // The check every test ends with: a scope that never ends fails the test it was left in.
+    void aScopeLeftAliveFailsTheTest()
+    {
+        Loading::setTimings(Loading::Timings{5, 20, 5});
+        Loading::Busy leaked = Loading::busy();
+        QEXPECT_FAIL("", "a scope that never ends leaves input blocked", Continue);
+        const bool free = m_services->verifyInputFree();
+        QVERIFY(!free);
+        leaked.end();
+        QVERIFY(m_services->verifyInputFree());
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoading)
+QEL_TEST_GUILESS_MAIN(TestLoading)
 #include "tst_loading.moc"

@@ -1,6 +1,7 @@
 // Picture records: buckets, names and links, the JSON picture lists, picking a file, and uploads
 // through presigned links to a test object store.
 #include "support/store_test.h"
+#include "support/test_env.h"
 #include "support/test_pictures.h"
 
 #include "models/logo_info.h"
@@ -453,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogoInfo)
+QEL_TEST_MAIN(TestLogoInfo)
 #include "tst_logo_info.moc"

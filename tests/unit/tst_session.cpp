@@ -3,7 +3,7 @@
 #include "api/qel_shop.h"
 #include "api/qel_user.h"
 #include "app/app_services.h"
-#include "models/qel_acl.h"
+#include "services/qel_acl.h"
 #include "services/session.h"
 #include "support/test_env.h"
 
@@ -517,5 +517,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSession)
+QEL_TEST_MAIN(TestSession)
 #include "tst_session.moc"

@@ -4,6 +4,7 @@
 #include "services/storage.h"
 #include "services/token_store.h"
 #include "support/task_runner.h"
+#include "support/test_env.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsStorage)
+QEL_TEST_GUILESS_MAIN(TestSettingsStorage)
 #include "tst_settings_storage.moc"

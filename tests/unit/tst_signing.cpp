@@ -2,6 +2,7 @@
 #include "api/hashes.h"
 #include "api/header.h"
 #include "support/task_runner.h"
+#include "support/test_env.h"
 
 #include <QtTest>
 
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSigning)
+QEL_TEST_GUILESS_MAIN(TestSigning)
 #include "tst_signing.moc"

@@ -1,4 +1,5 @@
 // Time patterns, stamps and ages.
+#include "support/test_env.h"
 #include "utils/time_util.h"
 
 #include <QtTest>
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTimeUtil)
+QEL_TEST_GUILESS_MAIN(TestTimeUtil)
 #include "tst_time_util.moc"

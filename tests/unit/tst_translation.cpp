@@ -1,6 +1,9 @@
 // Interface texts: table sizes, fallback, parameters and the brand rows.
+#include "i18n/fixed_texts.h"
 #include "i18n/translation.h"
+#include "support/test_env.h"
 
+#include <QDirIterator>
 #include <QtTest>
 
 class TestTranslation : public QObject {
@@ -99,7 +102,48 @@ private slots:
         Translation::setLanguage("en");
         QCOMPARE(trText("all_right"), QStringLiteral("版权所有"));
     }
+
+    // Every fixed text a screen writes has its English, and no Chinese text has two.
+    void everyFixedTextHasItsEnglish()
+    {
+        QHash<QString, QString> seen;
+        for (const auto rows : {fixedTextsBase(), fixedTextsRequ(), fixedTextsGoods(), fixedTextsPub(), fixedTextsAi(),
+                                fixedTextsShop(), fixedTextsUser(), fixedTextsActor(), fixedTextsDash()})
+            for (const TextEntry &row : rows) {
+                const QString zh = QString::fromUtf8(row.key);
+                const QString en = QString::fromUtf8(row.text);
+                QVERIFY2(!en.isEmpty(), qPrintable(zh));
+                QVERIFY2(!seen.contains(zh) || seen.value(zh) == en, qPrintable(zh));
+                seen.insert(zh, en);
+            }
+        const QDir src(qEnvironmentVariable("QEL_SOURCE_DIR") + QStringLiteral("/src"));
+        QVERIFY(src.exists());
+        static const QRegularExpression use(QStringLiteral("fixedText\\(\"((?:[^\"\\\\]|\\\\.)*)\"\\)"));
+        QStringList missing;
+        int uses = 0;
+        QDirIterator it(src.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = use.globalMatch(text); m.hasNext();) {
+                const QString zh = m.next().captured(1);
+                ++uses;
+                if (!seen.contains(zh))
+                    missing << QFileInfo(f.fileName()).fileName() + QStringLiteral(": ") + zh;
+            }
+        }
+        QVERIFY(uses > 50);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+
+        Translation::setLanguage(QStringLiteral("en"));
+        QCOMPARE(fixedText("刷新"), QStringLiteral("Refresh"));
+        QCOMPARE(fixedText("没有这一行的文字"), QStringLiteral("没有这一行的文字"));
+        Translation::setLanguage(QStringLiteral("zh"));
+        QCOMPARE(fixedText("刷新"), QStringLiteral("刷新"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestTranslation)
+QEL_TEST_GUILESS_MAIN(TestTranslation)
 #include "tst_translation.moc"

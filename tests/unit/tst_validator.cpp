@@ -1,5 +1,6 @@
 // The field rules the forms share, and the date form of the controls.
 #include "i18n/translation.h"
+#include "support/test_env.h"
 #include "utils/date_ext.h"
 #include "utils/validator.h"
 
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestValidator)
+QEL_TEST_MAIN(TestValidator)
 #include "tst_validator.moc"

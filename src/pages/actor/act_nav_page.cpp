@@ -1,4 +1,5 @@
 #include "pages/actor/act_nav_page.h"
+#include "i18n/fixed_texts.h"
 
 ActNavPage::ActNavPage(QWidget *parent) : NestedNavPage(kId, &ActNavPage::route, parent) {}
 
@@ -6,8 +7,8 @@ QWidget *ActNavPage::route(const QString &name, const QVariantMap &args)
 {
     Q_UNUSED(args)
     if (name == QLatin1String("/acl"))
-        return new EmptyPage(QStringLiteral("权限设置"));
+        return new EmptyPage(fixedText("权限设置"));
     if (name == QLatin1String("/opa"))
-        return new EmptyPage(QStringLiteral("添加成员"));
-    return new EmptyPage(QStringLiteral("权限管理"));
+        return new EmptyPage(fixedText("添加成员"));
+    return new EmptyPage(fixedText("权限管理"));
 }

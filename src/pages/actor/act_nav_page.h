@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/nested_nav_page.h"
+#include "ui/nested_nav_page.h"
 
 // The staff section (navigator 6): "/acl" the permission editor, "/opa" adding staff, anything
 // else ("/index" included) the staff list.

@@ -1,17 +1,21 @@
 #include "pages/ai/ai_nav_page.h"
 
-#include "app/nested_nav_page.h"
+#include "i18n/fixed_texts.h"
+#include "ui/nested_nav_page.h"
 
 namespace {
-const QList<RailWidget::Entry> kEntries = {
-    {QStringLiteral("coronavirus"), QStringLiteral("症状题库")},
-    {QStringLiteral("checklist"), QStringLiteral("体检模板")},
-};
+QList<RailWidget::Entry> entries()
+{
+    return {
+        {QStringLiteral("coronavirus"), fixedText("症状题库")},
+        {QStringLiteral("checklist"), fixedText("体检模板")},
+    };
+}
 } // namespace
 
 AiNavPage::AiNavPage(QWidget *parent)
     : RailNavPage(
-          QStringLiteral("健康助手"), kEntries,
-          [](int index) -> QWidget * { return new EmptyPage(kEntries.value(index).label); }, true, parent)
+          fixedText("健康助手"), entries(),
+          [](int index) -> QWidget * { return new EmptyPage(entries().value(index).label); }, true, parent)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/rail_nav_page.h"
+#include "pages/rail_nav_page.h"
 
 // The health-assistant section: the rail "健康助手" beside the symptom library and the checkup
 // templates.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/nested_nav_page.h"
+#include "ui/nested_nav_page.h"
 
 // The projects section (navigator 3): "/info/" + project id [+ "/" + segment] the project editor,
 // anything else the project list.

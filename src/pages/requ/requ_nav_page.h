@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/nested_nav_page.h"
+#include "ui/nested_nav_page.h"
 
 // The applications section (navigator 8): "/card" the health-card page, "/info" the application
 // detail, anything else the application list.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/nested_nav_page.h"
+#include "ui/nested_nav_page.h"
 
 // The merchants section (navigator 5): "/info" the merchant editor, anything else the merchant list.
 class ShopNavPage final : public NestedNavPage {

@@ -2,6 +2,7 @@
 
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
+#include "i18n/fixed_texts.h"
 #include "models/pb_variant.h"
 #include "services/loading.h"
 #include "services/navigation.h"
@@ -25,12 +26,8 @@ QCoro::Task<> DomainController::getData()
     auto reply = co_await QelShop::to().getMyShop(req);
     if (!self)
         co_return;
-    if (!reply.ok()) {
-        Loading::toast(thrownText(QStringLiteral("err_server"), reply.error()));
-        co_return;
-    }
-    if (reply->code() != 0) {
-        Loading::toast(failText(QStringLiteral("获取数据失败"), *reply));
+    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
+        Loading::toast(failure);
         co_return;
     }
     shops = QList<qshop::ShopInfo>(reply->data().begin(), reply->data().end());

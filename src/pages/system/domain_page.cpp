@@ -1,10 +1,11 @@
 #include "pages/system/domain_page.h"
 
-#include "app/app_bar_widget.h"
-#include "app/window_util.h"
 #include "components/shop_item_widget.h"
 #include "controls/button_flat_widget.h"
+#include "i18n/fixed_texts.h"
 #include "pages/system/domain_controller.h"
+#include "ui/app_bar_widget.h"
+#include "ui/window_util.h"
 
 #include <QGridLayout>
 #include <QScrollArea>
@@ -21,11 +22,11 @@ DomainPage::DomainPage(QWidget *parent) : PageWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new AppBarWidget(QStringLiteral("选择机构"));
-    auto *refresh = new ButtonFlatWidget(QStringLiteral("刷新"), QStringLiteral("refresh"),
-                                         [controller] { controller->getData(); });
+    auto *bar = new AppBarWidget(fixedText("选择机构"), AppBarWidget::Look::theme);
+    auto *refresh =
+        new ButtonFlatWidget(fixedText("刷新"), QStringLiteral("refresh"), [controller] { controller->getData(); });
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    auto *add = new ButtonFlatWidget(QStringLiteral("新增    "), QStringLiteral("add_business"),
+    auto *add = new ButtonFlatWidget(fixedText("新增    "), QStringLiteral("add_business"),
                                      [controller] { controller->onAdd(); });
     add->setObjectName(QStringLiteral("addButton"));
     bar->addAction(refresh);

@@ -46,23 +46,24 @@ QCoro::Task<> LoginController::onLogin()
         co_return;
     }
 
-    Loading::show();
+    // Nothing of this screen is touched after the call: it may be gone by now.
+    Loading::Busy busy = Loading::busy();
     quser::LoginReq req;
     req.set_acct(pbstr(acct));
     // The password exactly as typed, blanks included.
     req.set_passwd(pbstr(qelMd5(password)));
     auto reply = co_await QelUser::to().login(req);
     if (!reply.ok()) {
-        Loading::error(thrownText(QStringLiteral("err_server"), reply.error()));
-    } else if (reply->code() != 0) {
-        Loading::toast(trText(QStringLiteral("login_failed")));
-    } else {
-        co_await Session::to().login(reply->data(), qstr(reply->token()));
-        Loading::success();
-        Navigation::to().offAllNamed(QStringLiteral("/domain"));
+        busy.fail(failureOf(reply, FailForm::server()));
+        co_return;
     }
-    // Nothing of this screen is touched after the call: it may be gone by now.
-    co_await Loading::dismiss();
+    if (reply->code() != 0) {
+        busy.toast(trText(QStringLiteral("login_failed")));
+        co_return;
+    }
+    co_await Session::to().login(reply->data(), qstr(reply->token()));
+    busy.success();
+    Navigation::to().offAllNamed(QStringLiteral("/domain"));
 }
 
 void LoginController::onForgot()

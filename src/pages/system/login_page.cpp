@@ -1,12 +1,12 @@
 #include "pages/system/login_page.h"
 
-#include "app/window_util.h"
 #include "controls/button_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/text_form_widget.h"
 #include "controls/text_widget.h"
 #include "i18n/translation.h"
 #include "pages/system/login_controller.h"
+#include "ui/window_util.h"
 #include "utils/validator.h"
 
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "controls/button_flat_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/text_widget.h"
+#include "i18n/fixed_texts.h"
 #include "models/logo_info.h"
 #include "pages/system/main_controller.h"
 #include "services/session.h"
@@ -58,7 +59,7 @@ MainAppBar::MainAppBar(MainController *controller, QWidget *parent) : QWidget(pa
     logoutStyle.height = 32;
     logoutStyle.iconSize = 18;
     auto *logout = new ButtonFlatWidget(
-        QStringLiteral("登出"), QStringLiteral("logout"), [controller] { controller->onLogout(); }, logoutStyle);
+        fixedText("登出"), QStringLiteral("logout"), [controller] { controller->onLogout(); }, logoutStyle);
     logout->setObjectName(QStringLiteral("logoutButton"));
     row->addWidget(logout);
 

@@ -1,5 +1,6 @@
 #include "pages/system/main_controller.h"
 
+#include "i18n/fixed_texts.h"
 #include "services/navigation.h"
 #include "services/session.h"
 #include "services/window_events.h"
@@ -7,14 +8,14 @@
 QList<NaviSection> MainController::allSections()
 {
     return {
-        {NaviSection::dash, QStringLiteral("经营指标"), QStringLiteral("speed"), true, std::nullopt},
-        {NaviSection::requ, QStringLiteral("申请管理"), QStringLiteral("card_giftcard"), false, QelMods::requView},
-        {NaviSection::prod, QStringLiteral("项目管理"), QStringLiteral("widgets"), false, QelMods::goods},
-        {NaviSection::hall, QStringLiteral("发布管理"), QStringLiteral("rocket_launch"), true, std::nullopt},
-        {NaviSection::ai, QStringLiteral("健康助手"), QStringLiteral("health_and_safety"), true, std::nullopt},
-        {NaviSection::shop, QStringLiteral("商家管理"), QStringLiteral("storefront"), false, QelMods::shop},
-        {NaviSection::actor, QStringLiteral("权限管理"), QStringLiteral("manage_accounts"), false, QelMods::actor},
-        {NaviSection::user, QStringLiteral("用户管理"), QStringLiteral("face"), true, QelMods::user},
+        {NaviSection::dash, fixedText("经营指标"), QStringLiteral("speed"), true, std::nullopt},
+        {NaviSection::requ, fixedText("申请管理"), QStringLiteral("card_giftcard"), false, QelMods::requView},
+        {NaviSection::prod, fixedText("项目管理"), QStringLiteral("widgets"), false, QelMods::goods},
+        {NaviSection::hall, fixedText("发布管理"), QStringLiteral("rocket_launch"), true, std::nullopt},
+        {NaviSection::ai, fixedText("健康助手"), QStringLiteral("health_and_safety"), true, std::nullopt},
+        {NaviSection::shop, fixedText("商家管理"), QStringLiteral("storefront"), false, QelMods::shop},
+        {NaviSection::actor, fixedText("权限管理"), QStringLiteral("manage_accounts"), false, QelMods::actor},
+        {NaviSection::user, fixedText("用户管理"), QStringLiteral("face"), true, QelMods::user},
     };
 }
 
@@ -29,8 +30,7 @@ QList<NaviSection> MainController::sectionsFor(qint64 sid)
 
 QString MainController::title(const QString &shop, qint64 sid)
 {
-    return QStringLiteral("管理后台【") + shop + QStringLiteral("】") +
-           (sid != 0 ? QStringLiteral("商户") : QStringLiteral("平台"));
+    return fixedText("管理后台【") + shop + fixedText("】") + (sid != 0 ? fixedText("商户") : fixedText("平台"));
 }
 
 void MainController::onReady()

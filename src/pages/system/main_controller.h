@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/qel_acl.h"
 #include "pages/controller.h"
+#include "services/qel_acl.h"
 
 #include <QCoroTask>
 #include <QList>

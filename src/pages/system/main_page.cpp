@@ -1,10 +1,10 @@
 #include "pages/system/main_page.h"
 
-#include "app/window_util.h"
 #include "pages/system/main_app_bar.h"
 #include "pages/system/main_controller.h"
 #include "pages/system/navi_rail.h"
 #include "services/session.h"
+#include "ui/window_util.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/page_widget.h"
+#include "ui/page_widget.h"
 
 class MainController;
 class MainAppBar;

@@ -3,6 +3,7 @@
 #include "controls/button_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/rail_widget.h"
+#include "i18n/fixed_texts.h"
 #include "pages/actor/act_nav_page.h"
 #include "pages/ai/ai_nav_page.h"
 #include "pages/dash/dash_page.h"
@@ -36,7 +37,7 @@ NaviRail::NaviRail(MainController *controller, QList<NaviSection> sections, QWid
         ButtonWidget::icon(IconWidget::icon(QStringLiteral("power_settings_new"), 24, ThemeColor::of(ColorRole::error)),
                            [controller] { controller->onPower(); });
     power->setObjectName(QStringLiteral("railPower"));
-    power->setToolTip(QStringLiteral("退出"));
+    power->setToolTip(fixedText("退出"));
     power->setFixedSize(48, 40);
     m_rail->setTrailing(power);
     m_area->setObjectName(QStringLiteral("sectionArea"));

@@ -56,24 +56,25 @@ QCoro::Task<> UserPwdController::onSend()
         co_return;
     pinCode.clear();
     update({QStringLiteral("my_passwd")});
-    Loading::show();
+    Loading::Busy busy = Loading::busy();
     quser::AuthCodeReq req;
     req.set_acct(pbstr(acct));
     auto reply = co_await QelUser::to().authCode(req);
-    if (!self) {
-        co_await Loading::dismiss();
+    if (!self)
+        co_return;
+    if (!reply.ok() || reply->code() != 0) {
+        busy.toast(serverText());
         co_return;
     }
-    if (reply.ok() && reply->code() == 0) {
-        Loading::success();
-        code = qstr(reply->data());
-        countdown = kCountdownSeconds;
-        m_timer->start();
-        update({QStringLiteral("my_passwd")});
-    } else {
-        Loading::toast(serverText());
-    }
-    co_await Loading::dismiss();
+    Loading::success();
+    code = qstr(reply->data());
+    // The countdown starts once the overlay has gone.
+    co_await busy.finish();
+    if (!self)
+        co_return;
+    countdown = kCountdownSeconds;
+    m_timer->start();
+    update({QStringLiteral("my_passwd")});
 }
 
 void UserPwdController::tick()
@@ -140,19 +141,20 @@ QCoro::Task<> UserPwdController::onSave()
         Loading::toast(trText(QStringLiteral("validator_password"), {{QStringLiteral("min"), min}}));
         co_return;
     }
-    Loading::show();
+    Loading::Busy busy = Loading::busy();
     quser::SetPasswdReq req;
     req.set_id(uid);
     req.set_passwd(pbstr(qelMd5(first)));
     auto reply = co_await QelUser::to().setPasswd(req);
     if (!reply.ok()) {
-        Loading::error(thrownText(QStringLiteral("botton_save_fail"), reply.error()));
-    } else if (reply->code() == 0) {
-        Loading::toast(trText(QStringLiteral("user_pwd_ok")));
-        if (self)
-            Navigation::to().back();
-    } else {
-        Loading::toast(serverText());
+        busy.fail(failureOf(reply, FailForm::server().thrown(QStringLiteral("botton_save_fail"))));
+        co_return;
     }
-    co_await Loading::dismiss();
+    if (reply->code() != 0) {
+        busy.toast(serverText());
+        co_return;
+    }
+    busy.toast(trText(QStringLiteral("user_pwd_ok")));
+    if (self)
+        Navigation::to().back();
 }

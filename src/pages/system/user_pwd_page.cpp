@@ -1,6 +1,5 @@
 #include "pages/system/user_pwd_page.h"
 
-#include "app/app_bar_widget.h"
 #include "controls/button_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/text_field.h"
@@ -8,6 +7,7 @@
 #include "controls/text_widget.h"
 #include "i18n/translation.h"
 #include "pages/system/user_pwd_controller.h"
+#include "ui/app_bar_widget.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ UserPwdPage::UserPwdPage(const QVariantMap &args, QWidget *parent) : PageWidget(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppBarWidget(trText(QStringLiteral("my_set_passwd"))));
+    column->addWidget(new AppBarWidget(trText(QStringLiteral("my_set_passwd")), AppBarWidget::Look::theme));
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 16, 24, 24);

@@ -27,18 +27,14 @@ void UserCardController::onReady()
 QCoro::Task<> UserCardController::getCard()
 {
     QPointer<UserCardController> self(this);
-    Loading::show();
+    Loading::Busy busy = Loading::busy();
     quser::IDReq req;
     req.set_id(id);
     auto reply = co_await QelCard::to().getCard(req);
     if (!self)
         co_return;
-    if (!reply.ok()) {
-        Loading::error(thrownText(QStringLiteral("err_server"), reply.error()));
-        co_return;
-    }
-    if (reply->code() != 0) {
-        Loading::error(serverFailText(*reply));
+    if (const Failure failure = failureOf(reply, FailForm::server())) {
+        busy.fail(failure);
         co_return;
     }
     card = reply->data();
@@ -47,12 +43,12 @@ QCoro::Task<> UserCardController::getCard()
     if (!decoded) {
         // The card itself is shown; only its questions cannot be.
         lib = AwesModel();
-        Loading::error(serverText() + QStringLiteral(":") + decoded.error());
+        busy.error(serverText() + QStringLiteral(":") + decoded.error());
         update();
         co_return;
     }
     lib = std::move(decoded).value();
-    Loading::success();
+    busy.success();
     update();
 }
 

@@ -5,6 +5,7 @@
 #include "controls/divider_widget.h"
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
+#include "i18n/fixed_texts.h"
 #include "models/hd_card_model.h"
 #include "utils/time_util.h"
 
@@ -33,12 +34,12 @@ UserCardPage::UserCardPage(const QVariantMap &args, int navigatorId, QWidget *pa
         auto *back = awe_parts::iconButton(QStringLiteral("arrow_back"), 22, 40, ColorRole::outline,
                                            [this] { m_controller->onBack(); });
         back->setObjectName(QStringLiteral("card_back"));
-        back->setToolTip(QStringLiteral("返回"));
+        back->setToolTip(fixedText("返回"));
         bar->addWidget(back);
     } else {
         bar->addSpacing(12);
     }
-    auto *title = new TextWidget(QStringLiteral("健康卡"), 20, 500);
+    auto *title = new TextWidget(fixedText("健康卡"), 20, 500);
     title->setObjectName(QStringLiteral("card_title"));
     bar->addWidget(title);
     bar->addStretch();
@@ -66,10 +67,9 @@ void UserCardPage::redraw(const QStringList &)
     const quser::CardInfo &card = m_controller->card;
     const bool loaded = m_controller->loaded;
     const QList<QPair<QString, QString>> rows{
-        {QStringLiteral("类型"), loaded ? HDCardModel::kindName(card.btp()) : QString()},
-        {QStringLiteral("创建者"), QString::fromStdString(card.author())},
-        {QStringLiteral("创建时间"),
-         loaded ? TimeUtil::getTime(card.createat(), TimeUtil::kDefaultPattern) : QString()},
+        {fixedText("类型"), loaded ? HDCardModel::kindName(card.btp()) : QString()},
+        {fixedText("创建者"), QString::fromStdString(card.author())},
+        {fixedText("创建时间"), loaded ? TimeUtil::getTime(card.createat(), TimeUtil::kDefaultPattern) : QString()},
     };
     const QStringList names{QStringLiteral("card_type"), QStringLiteral("card_author"), QStringLiteral("card_time")};
     for (int i = 0; i < rows.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/page_widget.h"
 #include "pages/user/user_card_controller.h"
+#include "ui/page_widget.h"
 
 class QVBoxLayout;
 

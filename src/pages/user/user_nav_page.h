@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/nested_nav_page.h"
+#include "ui/nested_nav_page.h"
 
 // The users section (navigator 7): "/add" a new user, "/info" a user's profile, "/card" the
 // health-card page, anything else the user list.

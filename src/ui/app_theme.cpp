@@ -1,11 +1,11 @@
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
+
+#include "services/services.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
 namespace {
-
-ThemeData g_current = AppTheme::light();
 
 QString css(const QColor &c)
 {
@@ -82,15 +82,16 @@ ThemeData AppTheme::dark()
     return t;
 }
 
+AppTheme::AppTheme() : m_current(light()) {}
+
 const ThemeData &AppTheme::current()
 {
-    return g_current;
+    return instance().m_current;
 }
 
 AppTheme &AppTheme::instance()
 {
-    static AppTheme *theme = new AppTheme;
-    return *theme;
+    return Services::to("AppTheme").local<AppTheme>();
 }
 
 QPalette AppTheme::palette(const ThemeData &theme)
@@ -166,7 +167,7 @@ QMenu::item:selected { background: %primaryFaint%; }
 
 void AppTheme::apply(const ThemeData &theme)
 {
-    g_current = theme;
+    m_current = theme;
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         app->setPalette(palette(theme));
@@ -241,4 +242,39 @@ QFont AppTextStyles::bodyLarge()
 QFont AppTextStyles::bodyMedium()
 {
     return font(14, 400);
+}
+
+QFont AppTextStyles::iconFont(int pixelSize)
+{
+    QFont f(QStringLiteral("Material Icons"));
+    f.setPixelSize(pixelSize);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+namespace {
+bool isDark()
+{
+    return AppTheme::current().name == QLatin1String("dark");
+}
+} // namespace
+
+QColor AppColors::lightGreen()
+{
+    return isDark() ? QColor(0xFF1F2E22u) : QColor(0xFFE8F5E9u);
+}
+
+QColor AppColors::lightBlue()
+{
+    return isDark() ? QColor(0xFF1C2A3Au) : QColor(0xFFE3F2FDu);
+}
+
+QColor AppColors::green()
+{
+    return isDark() ? QColor(0xFF81C784u) : QColor(0xFF4CAF50u);
+}
+
+QColor AppColors::red()
+{
+    return isDark() ? QColor(0xFFEF9A9Au) : QColor(0xFFF44336u);
 }

@@ -1,4 +1,4 @@
-#include "app/rail_nav_page.h"
+#include "pages/rail_nav_page.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

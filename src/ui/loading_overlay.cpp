@@ -1,6 +1,6 @@
-#include "app/loading_overlay.h"
+#include "ui/loading_overlay.h"
 
-#include "app/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

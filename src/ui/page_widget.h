@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // Base of every screen: a view over its controller. The controller hears onReady() the first time
-// the page is on screen and onClose() when the page goes away.
+// the page is on screen, onKeyRefresh() on F5 while the focus is inside the page, and onClose()
+// when the page goes away.
 class PageWidget : public QWidget {
     Q_OBJECT
 public:

@@ -60,6 +60,8 @@ struct ThemeData {
 class AppTheme final : public QObject {
     Q_OBJECT
 public:
+    AppTheme();
+
     static ThemeData light();
     static ThemeData dark();
 
@@ -74,6 +76,9 @@ public:
 
 signals:
     void changed();
+
+private:
+    ThemeData m_current;
 };
 
 // Colours of the current theme, read each time they are asked for.
@@ -91,6 +96,12 @@ public:
     static QColor highlight();
     static QColor error();
     static const ExtBaseColorTheme &base();
+
+    // The named accents some screens ask for, each one colour per theme.
+    static QColor lightGreen(); // the light green of editor title bars
+    static QColor lightBlue();  // the light blue of highlighted rows
+    static QColor green();      // green buttons and marks
+    static QColor red();        // delete buttons and refusals
 };
 
 class AppTextStyles {
@@ -100,4 +111,6 @@ public:
     // The font every text uses; Chinese must not fall back to Japanese glyph shapes.
     static QString family() { return QStringLiteral("Noto Sans CJK SC"); }
     static QFont font(int pixelSize, int weight = 400);
+    // The Material icon font at a pixel size; an icon's name drawn in it is the icon.
+    static QFont iconFont(int pixelSize);
 };

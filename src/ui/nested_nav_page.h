@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/router.h"
+#include "ui/router.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "app/nested_nav_page.h"
+#include "ui/nested_nav_page.h"
 
-#include "app/app_bar_widget.h"
+#include "ui/app_bar_widget.h"
 
 #include <QVBoxLayout>
 

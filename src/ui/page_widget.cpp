@@ -1,8 +1,16 @@
-#include "pages/page_widget.h"
+#include "ui/page_widget.h"
 
+#include <QShortcut>
 #include <QTimer>
 
-PageWidget::PageWidget(QWidget *parent) : QWidget(parent) {}
+PageWidget::PageWidget(QWidget *parent) : QWidget(parent)
+{
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (m_controller)
+            m_controller->onKeyRefresh();
+    });
+}
 
 PageWidget::~PageWidget()
 {

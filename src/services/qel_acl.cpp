@@ -1,4 +1,4 @@
-#include "models/qel_acl.h"
+#include "services/qel_acl.h"
 
 namespace {
 

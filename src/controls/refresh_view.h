@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractItemView;
+class QLabel;
+class QProgressBar;
+class RefreshController;
+
+// The desktop form of a pull-to-refresh, load-more list or grid around any item view: a slim bar at
+// the top shows a refresh at work; an over-scroll at the top (the wheel turned up at the top) asks
+// for a refresh; the end of the list coming into view asks for more by itself, and a footer shows
+// the load at work, then "no more data". The state lives in the screen controller's
+// RefreshController; this widget only shows it and asks.
+class RefreshView final : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the view as a child.
+    RefreshView(QAbstractItemView *view, RefreshController *state, QWidget *parent = nullptr);
+
+    QAbstractItemView *view() const { return m_view; }
+    // Checks whether the end is in view (after the model changed, say); asks for more when it is.
+    void checkEnd();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sync();
+
+    QAbstractItemView *m_view;
+    QPointer<RefreshController> m_state;
+    QProgressBar *m_header;
+    QLabel *m_footer;
+    bool m_endCheckQueued = false;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QShortcut;
+class GlyphButton;
+
+// The title bar of a page. Two looks:
+// - plain: the title bar of inner pages; title at 20 pixels weight 500 in the on-surface colour,
+//   transparent, no shadow, icons in the outline colour at 22;
+// - theme: the theme's app bar; title at 16 weight 500 and icons at 18 in the theme's app-bar
+//   colour (blue in the light theme), on the theme's app-bar background unless the page gives one
+//   (the light green of the editors, say).
+// A back arrow shows when the page can go back in its navigator; Esc inside the page does the same.
+class AppBarWidget final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Look { plain, theme };
+
+    explicit AppBarWidget(const QString &title, Look look = Look::plain, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // The title's colour instead of the look's.
+    void setTitleColor(const QColor &color);
+    // A background instead of the look's (transparent for plain).
+    void setBackground(const QColor &color);
+    // Adds an action at the right end.
+    void addAction(QWidget *action);
+    // A widget placed right after the title (a search box, say).
+    void addLeading(QWidget *widget);
+    // Space after the last action.
+    void setTrailingSpace(int pixels);
+    QLabel *titleLabel() const { return m_title; }
+    bool canGoBack() const;
+    // Goes back in the page's navigator when it can.
+    void goBack();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void restyle();
+
+    Look m_look;
+    QColor m_titleColor;
+    QColor m_background;
+    GlyphButton *m_back;
+    QLabel *m_title;
+    QHBoxLayout *m_leading;
+    QHBoxLayout *m_actions;
+    QWidget *m_trailing;
+    QShortcut *m_escape = nullptr;
+};
