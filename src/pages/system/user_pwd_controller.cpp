@@ -67,6 +67,7 @@ QCoro::Task<> UserPwdController::onSend()
     if (reply.ok() && reply->code() == 0) {
         Loading::success();
         code = qstr(reply->data());
+        codeSent = true;
         countdown = kCountdownSeconds;
         m_timer->start();
         update({QStringLiteral("my_passwd")});
@@ -109,7 +110,8 @@ QString UserPwdController::sendLabel() const
 
 void UserPwdController::onNext()
 {
-    verified = !code.isEmpty() && code == pinCode;
+    // Without an answered code the backend checks the typed one when the password is saved.
+    verified = code.isEmpty() ? codeSent && !pinCode.trimmed().isEmpty() : code == pinCode;
     countdown = 0;
     stopCountdown();
     update({QStringLiteral("my_passwd")});
@@ -120,6 +122,9 @@ void UserPwdController::onPrev()
     verified = false;
     countdown = 0;
     stopCountdown();
+    // An answered code is dropped, so a new one must be sent; a code the backend keeps can be typed again.
+    if (!code.isEmpty())
+        codeSent = false;
     code.clear();
     update({QStringLiteral("my_passwd")});
 }
@@ -144,6 +149,7 @@ QCoro::Task<> UserPwdController::onSave()
     quser::SetPasswdReq req;
     req.set_id(uid);
     req.set_passwd(pbstr(qelMd5(first)));
+    req.set_code(pbstr(pinCode.trimmed()));
     auto reply = co_await QelUser::to().setPasswd(req);
     if (!reply.ok()) {
         Loading::error(thrownText(QStringLiteral("botton_save_fail"), reply.error()));
@@ -151,6 +157,14 @@ QCoro::Task<> UserPwdController::onSave()
         Loading::toast(trText(QStringLiteral("user_pwd_ok")));
         if (self)
             Navigation::to().back();
+    } else if (reply->code() == kCodeRefused && code.isEmpty()) {
+        // The backend refused the code: back to the code step, to type it again or send a new one.
+        Loading::toast(trText(QStringLiteral("pin_code_wrong")));
+        if (self) {
+            verified = false;
+            pinCode.clear();
+            update({QStringLiteral("my_passwd")});
+        }
     } else {
         Loading::toast(serverText());
     }
