@@ -72,11 +72,11 @@ bool Rights::mayReadUser(int64_t uid) const
     if (uid == m_call.caller->uid || mayManageUsers())
         return true;
     // The applicant, or the beneficiary named in the application's details.
-    constexpr const char *kApplied =
-        "SELECT count(*) FROM requs WHERE (?2 < 0 OR sid = ?2) AND (uid = ?1 OR (json_valid(due) AND "
-        "json_extract(due, '$.user.uid') = ?1))";
+    const std::string applied = "(uid = ?1 OR (json_valid(due) AND json_extract(due, '$.user.uid') = ?1))";
+    const std::string appliedAnywhere = "SELECT count(*) FROM requs WHERE " + applied;
+    const std::string appliedAt = "SELECT count(*) FROM requs WHERE sid = ?2 AND " + applied;
     if (mayOnPlatform(Mod::requView))
-        return m_db.scalar(kApplied, 0, uid, int64_t(-1)) > 0;
+        return m_db.scalar(appliedAnywhere, 0, uid) > 0;
     auto st = m_db.prepare("SELECT sid, acl FROM actors WHERE uid=?1 AND sid > 0");
     st.args(m_call.caller->uid);
     std::vector<int64_t> merchants;
@@ -84,7 +84,7 @@ bool Rights::mayReadUser(int64_t uid) const
         if (aclGrants(st.text(1), Mod::requView))
             merchants.push_back(st.i64(0));
     for (int64_t sid : merchants)
-        if (m_db.scalar(kApplied, 0, uid, sid) > 0)
+        if (m_db.scalar(appliedAt, 0, uid, sid) > 0)
             return true;
     return false;
 }
@@ -171,9 +171,10 @@ bool Rights::mayWriteListObject(std::string_view bucket, std::string_view name) 
     auto st = m_db.prepare("SELECT uid, sid FROM objects WHERE bucket=?1 AND name=?2");
     st.args(bucket, name);
     if (!st.step()) {
+        // An object stored before owners were kept: the platform's alone.
+        if (m_call.be.store.find(bucket, name))
+            return carousel ? mayOnPlatform(Mod::goodsBase) : document && mayManageUsers();
         // A name nobody holds yet: a new upload. Carousel pictures come from project editors.
-        if (!ObjectStore::isValidName(name))
-            return false;
         return carousel ? mayAnywhere(Mod::goodsBase) : true;
     }
     const int64_t uploader = st.i64(0);

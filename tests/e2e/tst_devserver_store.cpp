@@ -531,6 +531,10 @@ private slots:
             const char *what; // "presign" or "remove"
             qint64 code;
         };
+        // A document stored before owners were kept (an older data folder).
+        QFile legacy(m_server->dataDir() + QStringLiteral("/objects/qelcard/legacy-doc.jpg"));
+        QVERIFY(legacy.open(QIODevice::WriteOnly) && legacy.write("old") == 3);
+        legacy.close();
         const QString doc = QStringLiteral("doc-%1.jpg").arg(QDateTime::currentMSecsSinceEpoch());
         const QString review = QStringLiteral("st-new-%1.jpg").arg(QDateTime::currentMSecsSinceEpoch());
         const std::vector<Step> steps{
@@ -550,6 +554,8 @@ private slots:
             {"13700000201", "qelcard", doc, "remove", 4},     // never uploaded: nothing to remove, yet allowed
             {"merchant_staff", "qelcard", doc, "presign", 3}, // the name stays the user's
             {"13700000201", "qelban", QStringLiteral("9999999.jpg"), "presign", 3}, // not a project editor
+            {"13700000201", "qelcard", QStringLiteral("legacy-doc.jpg"), "presign", 3},
+            {"platform_staff", "qelcard", QStringLiteral("legacy-doc.jpg"), "presign", 0},
         };
         for (const Step &step : steps) {
             as(QString::fromLatin1(step.who));
