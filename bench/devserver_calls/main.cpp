@@ -1,8 +1,10 @@
 // Measures qel-devserver from a separate client process: unary calls per second and p50/p99
 // latency for Login and for GetRequByShop pages of 100, with HasAcct (the cheapest call: signature
-// check and one indexed lookup) as the baseline of transport and checks.
+// check and one indexed lookup) as the baseline of transport and checks; then HasAcct and
+// GetRequByShop again while other clients flood the server with wrong passwords.
 //
 //   bench_devserver_calls [--server PATH] [--threads N] [--logins N] [--pages N] [--baseline N]
+//                         [--flood N]
 #include "qcart.grpc.pb.h"
 #include "quser.grpc.pb.h"
 
@@ -39,6 +41,7 @@ struct Options {
     int logins = 200;
     int pages = 2000;
     int baseline = 4000;
+    int flood = 8; // threads sending wrong passwords during the last measurements
 };
 
 struct Connection {
@@ -148,6 +151,8 @@ int main(int argc, char **argv)
             o.pages = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--baseline"))
             o.baseline = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--flood"))
+            o.flood = std::max(1, args[i + 1].toInt());
     }
 
     // The server: its own process on free loopback ports, with the demo data.
@@ -242,6 +247,33 @@ int main(int argc, char **argv)
         print(measure("Login", o.logins, threads, signIn), threads);
         print(measure("GetRequByShop page of 100", o.pages, threads, requPage), threads);
     }
+
+    // Wrong passwords for accounts that do not exist (each still costs a password hash), sent by
+    // o.flood threads without pause while one client measures the cheap calls.
+    std::atomic<bool> flooding{true};
+    std::atomic<int> floodCalls{0};
+    std::vector<std::thread> flooders;
+    for (int t = 0; t < o.flood; ++t)
+        flooders.emplace_back([&, t] {
+            quser::LoginReq wrong;
+            wrong.set_passwd(std::string(32, '0'));
+            for (int n = 0; flooding; ++n) {
+                wrong.set_acct("flood" + std::to_string(t) + "-" + std::to_string(n) + "@qel.demo");
+                grpc::ClientContext context;
+                sign(context, key, "0", "");
+                context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(30));
+                quser::LoginResp resp;
+                users->Login(&context, wrong, &resp);
+                ++floodCalls;
+            }
+        });
+    const std::string during = " (" + std::to_string(o.flood) + " flooding)";
+    print(measure("HasAcct" + during, std::max(1, o.baseline / 10), 1, hasAcct), 1);
+    print(measure("GetRequByShop" + during, std::max(1, o.pages / 10), 1, requPage), 1);
+    flooding = false;
+    for (auto &f : flooders)
+        f.join();
+    std::printf("wrong-password calls answered during the flood: %d\n", floodCalls.load());
 
     ::kill(pid_t(server.processId()), SIGTERM);
     server.waitForFinished(15000);

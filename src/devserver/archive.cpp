@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -126,6 +127,7 @@ QByteArray render(const QString &title, const std::vector<Section> &sections)
 bool writeArchive(Backend &backend, int64_t requId)
 {
     std::string sn;
+    int64_t status = 0;
     std::vector<Section> sections;
     {
         auto db = backend.db.lock();
@@ -137,6 +139,7 @@ bool writeArchive(Backend &backend, int64_t requId)
         if (!r.step())
             return false;
         sn = r.text(0);
+        status = r.i64(3);
         const int64_t act = r.i64(1);
         sections.push_back({QStringLiteral("【申请信息】"),
                             {{QStringLiteral("申请单号"), q(sn)},
@@ -208,7 +211,58 @@ bool writeArchive(Backend &backend, int64_t requId)
         Log::line("archive of application " + std::to_string(requId) + " could not be written");
         return false;
     }
+    // Owed no longer, unless a later step owes a newer one.
+    auto db = backend.db.lock();
+    db.run("UPDATE requs SET archive_due=0 WHERE id=?1 AND stat=?2", requId, status);
     return true;
+}
+
+int upkeepArchives(Backend &backend)
+{
+    struct Renamed {
+        int64_t id;
+        std::string from, to;
+    };
+    std::vector<Renamed> renamed;
+    std::vector<int64_t> owed;
+    {
+        auto db = backend.db.lock();
+        Transaction tx(db);
+        auto all = db.prepare("SELECT id, sn, create_at, stat, archive_due FROM requs ORDER BY id");
+        std::vector<std::pair<int64_t, std::string>> numbers;
+        while (all.step()) {
+            const int64_t id = all.i64(0);
+            std::string sn = all.text(1);
+            if (!isUnguessableSn(sn)) {
+                std::string fresh;
+                do {
+                    fresh = newApplicationSn(all.i64(2));
+                } while (db.scalar("SELECT count(*) FROM requs WHERE sn=?1", 0, fresh) > 0);
+                renamed.push_back({id, sn, fresh});
+                numbers.emplace_back(id, fresh);
+                sn = fresh;
+            }
+            if (all.i64(4) != 0 || (hasArchive(all.i64(3)) && !backend.store.find("file", sn + ".pdf")))
+                owed.push_back(id);
+        }
+        for (const auto &[id, sn] : numbers)
+            db.run("UPDATE requs SET sn=?1 WHERE id=?2", sn, id);
+        tx.commit();
+    }
+    for (const auto &r : renamed) {
+        // The document under the old, guessable number goes; the one under the new number is written.
+        const bool had = backend.store.remove("file", r.from + ".pdf");
+        if (had && std::find(owed.begin(), owed.end(), r.id) == owed.end())
+            owed.push_back(r.id);
+    }
+    if (!renamed.empty())
+        Log::line("gave " + std::to_string(renamed.size()) + " applications unguessable numbers");
+    int written = 0;
+    for (int64_t id : owed)
+        written += writeArchive(backend, id) ? 1 : 0;
+    if (!owed.empty())
+        Log::line("wrote " + std::to_string(written) + " of " + std::to_string(owed.size()) + " owed archives");
+    return written;
 }
 
 } // namespace devserver

@@ -8,6 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace google::protobuf {
+class Message;
+}
 
 namespace devserver {
 
@@ -59,29 +65,6 @@ struct Call {
     int64_t uid() const { return caller ? caller->uid : 0; }
 };
 
-// Rights of the caller. The super-administrator holds every right; rights held for the platform
-// (merchant 0) cover every merchant; otherwise the rights string held for the merchant counts.
-class Rights {
-public:
-    Rights(Db::Lock &db, const Call &call) : m_db(db), m_call(call) {}
-
-    bool isSuperAdmin() const;
-    bool may(Mod mod, int64_t sid) const;
-    bool mayOnPlatform(Mod mod) const;
-    // The module is granted for some merchant (or the platform).
-    bool mayAnywhere(Mod mod) const;
-    // Staff of the platform: any rights record for merchant 0.
-    bool isPlatformStaff() const;
-
-private:
-    std::optional<std::string> aclFor(int64_t sid) const;
-
-    Db::Lock &m_db;
-    const Call &m_call;
-};
-
-std::string deniedMessage(Mod mod);
-
 template <class Resp>
 Resp reply(int64_t code, std::string msg)
 {
@@ -103,6 +86,27 @@ size_t utf8Length(std::string_view text);
 // Empty, or JSON text of the given kind.
 bool isJsonArrayOrEmpty(std::string_view text);
 bool isJsonObjectOrEmpty(std::string_view text);
+
+// The "file" names of a picture list (a JSON array of {"file": name}); a bad list gives none.
+std::vector<std::string> pictureFiles(std::string_view json);
+
+// The length limit of a text field: characters as users count them, or bytes for machine texts
+// (JSON, Markdown). Limits keep every list answer far below the gRPC message limit.
+struct TextLimit {
+    const char *field; // protocol name, e.g. "Tags"
+    const char *label; // what staff call it, e.g. "标签"
+    size_t max;
+    bool bytes = false;
+};
+// The message for a text over its limit, naming the field ("标签(Tags)最多100个字"); "" when it fits.
+std::string overLimit(const TextLimit &limit, std::string_view text);
+
+// What a list answer may weigh: half of the 4 MB a gRPC client takes by default.
+inline constexpr size_t kAnswerBudget = 2u << 20;
+// Makes a list answer (its repeated Data) fit kAnswerBudget when older data is larger than the limits
+// now allow: the longest texts of its rows are cut (JSON texts emptied, since a cut one would not
+// read), never the rows themselves, so that paging stays whole. Answers whether anything was cut.
+bool fitAnswer(google::protobuf::Message &answer, size_t budget = kAnswerBudget);
 
 // Paging: page from 1; a page size of 0 (not sent) takes the fallback; at most `limit` rows.
 struct Paging {

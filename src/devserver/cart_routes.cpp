@@ -93,6 +93,8 @@ constexpr const char *kRequFilter =
 GetRequsResp getRequByShop(const KeyPageReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayReadApplications(req.id()))
+        return reply<GetRequsResp>(code::denied, deniedMessage(Mod::requView));
     const Paging page = paging(req.page(), req.pagesize(), 100);
     auto st = db.prepare(std::string("SELECT ") + kRequColumns + kRequFilter +
                          " ORDER BY r.create_at DESC, r.id DESC LIMIT ?4 OFFSET ?5");
@@ -102,37 +104,55 @@ GetRequsResp getRequByShop(const KeyPageReq &req, Call &call)
         readRequ(st, *r.add_data());
     if (r.data_size() == 0)
         return reply<GetRequsResp>(code::noApplications, "无申请单");
+    fitAnswer(r);
     return r;
 }
 
 // The same selection over a time range carried in the paging fields: Page = from, PageSize = to
-// (seconds, both included). The whole range in one answer; an empty range is an empty list.
+// (seconds, both included). The whole range in one answer; an empty range is an empty list; a
+// range whose applications would not fit one answer is refused, never cut.
 GetRequsResp getRequRange(const KeyPageReq &req, Call &call)
 {
     if (req.pagesize() < req.page())
         return reply<GetRequsResp>(code::badInput, "时间范围无效");
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayReadApplications(req.id()))
+        return reply<GetRequsResp>(code::denied, deniedMessage(Mod::requView));
     auto st = db.prepare(std::string("SELECT ") + kRequColumns + kRequFilter +
                          " AND r.create_at >= ?4 AND r.create_at <= ?5 ORDER BY r.create_at DESC, r.id DESC "
                          "LIMIT 200000");
     st.args(req.id(), req.tp(), trimmed(req.keyword()), req.page(), req.pagesize());
     auto r = okReply<GetRequsResp>();
-    while (st.step())
-        readRequ(st, *r.add_data());
+    size_t size = 0;
+    while (st.step()) {
+        RequInfo *q = r.add_data();
+        readRequ(st, *q);
+        size += q->ByteSizeLong() + 8;
+        if (size > kAnswerBudget)
+            return reply<GetRequsResp>(code::badInput, "时间范围内的申请单过多, 请缩短时间范围");
+    }
     return r;
 }
 
+constexpr TextLimit kActInfoLimit{"Info", "操作说明", 500};
+constexpr TextLimit kActActionLimit{"Action", "操作", 20};
+constexpr TextLimit kActShopLimit{"Shop", "商家名称", 50};
+
 // Moves an application from its current status to Next and logs the step with the status it left.
-// The step must start from the current status: of two identical steps sent together, the second
-// finds the application moved on and is refused.
+// The step must start from the current status: a Prev that is sent must be that status (the console
+// sends none), and of two identical steps sent together the second finds the application moved on.
+// A step into a status with an archived document owes the document in the same transaction, so a
+// crash before it is written leaves it owed for the next start.
 BaseResp actRequ(const ActInfo &req, Call &call)
 {
     if (req.tp() != 1)
         return reply<BaseResp>(code::badInput, "只能操作申请单");
     if (!isStepTarget(req.next()))
         return reply<BaseResp>(code::badInput, "未知的目标状态: " + std::to_string(req.next()));
-    if (utf8Length(req.info()) > 500 || utf8Length(req.action()) > 20 || utf8Length(req.shop()) > 50)
-        return reply<BaseResp>(code::badInput, "操作说明过长");
+    for (const auto &[limit, text] : {std::pair{kActInfoLimit, req.info()}, std::pair{kActActionLimit, req.action()},
+                                      std::pair{kActShopLimit, req.shop()}})
+        if (const std::string problem = overLimit(limit, text); !problem.empty())
+            return reply<BaseResp>(code::badInput, problem);
     int64_t logId = 0;
     {
         auto db = call.be.db.lock();
@@ -142,6 +162,9 @@ BaseResp actRequ(const ActInfo &req, Call &call)
             return reply<BaseResp>(code::notFound, "申请单不存在");
         const int64_t sid = row.i64(0), from = row.i64(1), act = row.i64(2), exp = row.i64(3), gid = row.i64(4),
                       num = row.i64(5);
+        if (req.has_prev() && req.prev() != from)
+            return reply<BaseResp>(code::conflict, "申请单当前状态为[" + statusLabel(from) + "], 不是[" +
+                                                       statusLabel(req.prev()) + "]");
         const auto rule = requTransition(from, req.next(), act, exp);
         if (!rule)
             return reply<BaseResp>(code::conflict, "申请单当前状态为[" + statusLabel(from) + "], 不能转为[" +
@@ -150,7 +173,8 @@ BaseResp actRequ(const ActInfo &req, Call &call)
         if (!(rule->platformOnly ? rights.mayOnPlatform(rule->right) : rights.may(rule->right, sid)))
             return reply<BaseResp>(code::denied, deniedMessage(rule->right));
         Transaction tx(db);
-        if (db.run("UPDATE requs SET stat=?1 WHERE id=?2 AND stat=?3", req.next(), req.oid(), from) != 1)
+        if (db.run("UPDATE requs SET stat=?1, archive_due=?4 WHERE id=?2 AND stat=?3", req.next(), req.oid(), from,
+                   hasArchive(req.next()) ? 1 : 0) != 1)
             return reply<BaseResp>(code::conflict, "申请单状态已变更");
         // The acting user is the signed-in one, whatever the request names.
         db.run("INSERT INTO actlogs(tp, oid, prev, next, aid, actor, action, info, shop, create_at) "
@@ -174,6 +198,9 @@ BaseResp actRequ(const ActInfo &req, Call &call)
 GetActLogResp getActLog(const GetActLogReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    const bool exists = db.scalar("SELECT count(*) FROM requs WHERE id=?1", 0, req.oid()) > 0;
+    if (req.tp() == 1 && exists && !Rights(db, call).mayReadApplication(req.oid()))
+        return reply<GetActLogResp>(code::denied, deniedMessage(Mod::requView));
     auto st = db.prepare("SELECT id, tp, oid, prev, next, aid, actor, action, info, shop, create_at FROM actlogs "
                          "WHERE tp=?1 AND oid=?2 ORDER BY create_at, id");
     st.args(req.tp(), req.oid());
@@ -192,6 +219,7 @@ GetActLogResp getActLog(const GetActLogReq &req, Call &call)
         a->set_shop(st.text(9));
         a->set_createat(st.i64(10));
     }
+    fitAnswer(r);
     return r;
 }
 

@@ -4,8 +4,6 @@
 
 #include "qcata.pb.h"
 
-#include <charconv>
-
 namespace devserver {
 namespace {
 
@@ -41,6 +39,7 @@ GetCataResp getCata(const CataReq &, Call &call)
         c->set_hat(st.i64(3));
         c->set_stat(st.i64(4));
     }
+    fitAnswer(r);
     return r;
 }
 
@@ -146,6 +145,7 @@ GetAdResp getAd(const GetAdReq &req, Call &call)
         a->set_gate(st.i64(7));
         a->set_stat(st.i64(8));
     }
+    fitAnswer(r);
     return r;
 }
 
@@ -172,12 +172,6 @@ GetTagsResp getTags(const TagReq &req, Call &call)
     if (r.data_size() == 0)
         return reply<GetTagsResp>(code::notFound, "未设置推广");
     return r;
-}
-
-// The merchant of a placed project, or -1.
-int64_t placedMerchant(Db::Lock &db, int64_t tagId)
-{
-    return db.scalar("SELECT g.sid FROM tags t JOIN goods g ON t.otp = 4 AND g.id = t.oid WHERE t.id = ?1", -1, tagId);
 }
 
 BaseResp addTag(const TagInfo &req, Call &call)
@@ -258,60 +252,15 @@ BaseResp delTag(const IDReq &req, Call &call)
 
 // ---------------------------------------------------------------- object store
 
-// The number that is the whole of name[0, end), or -1.
-int64_t leadingId(const std::string &name, size_t end)
-{
-    if (end == std::string::npos)
-        return -1;
-    int64_t id = -1;
-    const auto r = std::from_chars(name.data(), name.data() + end, id);
-    return r.ec == std::errc() && r.ptr == name.data() + end ? id : -1;
-}
-
-// The id in a record picture's name ("57.jpg" -> 57), or -1.
-int64_t recordId(const std::string &name)
-{
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos || name.substr(dot) != ".jpg")
-        return -1;
-    return leadingId(name, dot);
-}
-
-// Who may write or remove an object: the owner of the record a picture belongs to, by bucket.
-bool mayWriteObject(Db::Lock &db, const Call &call, const std::string &bucket, const std::string &name)
-{
-    Rights rights(db, call);
-    const int64_t id = recordId(name);
-    if (bucket == "qeluser")
-        return (id > 0 && id == call.uid()) || rights.mayOnPlatform(Mod::user);
-    if (bucket == "qelshop")
-        return id >= 0 && rights.may(Mod::shop, id);
-    if (bucket == "qelgoods") {
-        const int64_t sid = id < 0 ? -1 : db.scalar("SELECT sid FROM goods WHERE id=?1", -1, id);
-        return sid >= 0 ? rights.may(Mod::goodsBase, sid) : rights.mayOnPlatform(Mod::goodsBase);
-    }
-    if (bucket == "qelcata")
-        return rights.mayOnPlatform(Mod::hall);
-    if (bucket == "qeltag")
-        return rights.mayOnPlatform(Mod::hall) || (id >= 0 && rights.may(Mod::goodsAd, placedMerchant(db, id)));
-    if (bucket == "qelban") {
-        // A description picture is named "<project id>-<number>.jpg"; carousel pictures by time.
-        const int64_t gid = leadingId(name, name.find('-'));
-        const int64_t sid = gid < 0 ? -1 : db.scalar("SELECT sid FROM goods WHERE id=?1", -1, gid);
-        return sid >= 0 ? rights.may(Mod::goodsBase, sid) : rights.mayAnywhere(Mod::goodsBase);
-    }
-    // Pictures in health records and reviews come from their users.
-    return bucket == "qelcard" || bucket == "qelstar";
-}
-
 BaseResp presign(const MioReq &req, Call &call)
 {
     if (!ObjectStore::isUploadBucket(req.bucketname()) || !ObjectStore::isValidName(req.objectname()))
         return reply<BaseResp>(code::badInput, "存储桶或对象名无效");
     {
         auto db = call.be.db.lock();
-        if (!mayWriteObject(db, call, req.bucketname(), req.objectname()))
+        if (!Rights(db, call).mayWriteObject(req.bucketname(), req.objectname()))
             return reply<BaseResp>(code::denied, "没有权限上传此文件");
+        claimObject(db, call, req.bucketname(), req.objectname());
     }
     auto r = okReply<BaseResp>();
     r.set_data(call.be.store.presignPut(req.bucketname(), req.objectname(), call.now));
@@ -324,7 +273,7 @@ BaseResp mioRemove(const MioReq &req, Call &call)
         return reply<BaseResp>(code::badInput, "存储桶或对象名无效");
     {
         auto db = call.be.db.lock();
-        if (!mayWriteObject(db, call, req.bucketname(), req.objectname()))
+        if (!Rights(db, call).mayWriteObject(req.bucketname(), req.objectname()))
             return reply<BaseResp>(code::denied, "没有权限删除此文件");
     }
     if (!call.be.store.remove(req.bucketname(), req.objectname()))
@@ -342,6 +291,7 @@ GetPrefixResp getPrefix(const GetPrefixReq &req, Call &call)
     auto r = okReply<GetPrefixResp>();
     for (auto &name : call.be.store.list(req.bucket(), req.prefix()))
         r.add_data(std::move(name));
+    fitAnswer(r);
     return r;
 }
 

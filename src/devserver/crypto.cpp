@@ -165,13 +165,16 @@ std::optional<std::string> base64UrlDecode(std::string_view text)
         const int v = value(c);
         if (v < 0)
             return std::nullopt;
-        acc = acc << 6 | unsigned(v);
+        acc = (acc << 6 | unsigned(v)) & 0xfff;
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
             out += char(acc >> bits & 0xff);
         }
     }
+    // Canonical only: the bits past the last whole byte are zero, so one value has one spelling.
+    if (acc & ((1u << bits) - 1))
+        return std::nullopt;
     return out;
 }
 

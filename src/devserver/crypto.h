@@ -20,6 +20,7 @@ std::string randomAlnum(size_t n); // letters and digits
 std::string randomDigits(size_t n);
 
 std::string base64UrlEncode(std::string_view bytes);
+// Unpadded and canonical: a text whose unused last bits are not zero is refused.
 std::optional<std::string> base64UrlDecode(std::string_view text);
 
 // The form in which the console sends every password: 32 lowercase hexadecimal digits.

@@ -292,6 +292,9 @@ struct PictureJob {
     std::string bucket;
     std::string name;
     std::function<QByteArray()> draw;
+    // Who holds a list picture: the user it came from, and for carousel pictures the merchant.
+    int64_t uid = 0;
+    int64_t sid = -1;
 };
 
 class Seeder {
@@ -309,9 +312,10 @@ private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
     std::string phone();
     std::string password(const std::string &role);
-    void picture(std::string bucket, std::string name, std::function<QByteArray()> draw)
+    void picture(std::string bucket, std::string name, std::function<QByteArray()> draw, int64_t uid = 0,
+                 int64_t sid = -1)
     {
-        m_pictures.push_back({std::move(bucket), std::move(name), std::move(draw)});
+        m_pictures.push_back({std::move(bucket), std::move(name), std::move(draw), uid, sid});
     }
 
     void seedMerchants(Db::Lock &db);
@@ -325,8 +329,8 @@ private:
     void seedLibrary(Db::Lock &db);
     void seedReviews(Db::Lock &db);
 
-    Json answerFor(const Json &q, int64_t requId, int index);
-    Json filledLib(const Json &spec, int64_t requId);
+    Json answerFor(const Json &q, int64_t requId, int64_t applicant, int index);
+    Json filledLib(const Json &spec, int64_t requId, int64_t applicant);
 
     Backend &m_be;
     DataDir &m_dir;
@@ -473,10 +477,12 @@ void Seeder::seedUsers(Db::Lock &db)
             const QS name = q(p.name), number = q(p.idno);
             const int seed = int(p.id);
             const bool male = p.gender == 1;
-            picture("qelcard", ida,
-                    [name, number, male, seed] { return pictures::document(name, number, male, true, seed); });
-            picture("qelcard", idb,
-                    [name, number, male, seed] { return pictures::document(name, number, male, false, seed); });
+            picture(
+                "qelcard", ida,
+                [name, number, male, seed] { return pictures::document(name, number, male, true, seed); }, p.id);
+            picture(
+                "qelcard", idb,
+                [name, number, male, seed] { return pictures::document(name, number, male, false, seed); }, p.id);
         }
         info["lictp"] = 0;
         db.run("UPDATE users SET info=?1 WHERE id=?2", info.dump(), p.id);
@@ -538,8 +544,9 @@ void Seeder::seedProjects(Db::Lock &db)
                 const std::string file = std::to_string((m_now - n * kDay) * 1000000 + k * 1000 + n) + ".jpg";
                 banner.push_back(Json{{"file", file}});
                 const QS caption = title + QStringLiteral(" · ") + QString::number(k + 1);
-                picture("qelban", file,
-                        [caption, n, k] { return pictures::photo(caption, n * 13 + k, QSize(750, 420)); });
+                picture(
+                    "qelban", file, [caption, n, k] { return pictures::photo(caption, n * 13 + k, QSize(750, 420)); },
+                    0, g.sid);
             }
         }
         const std::string bodyPic = std::to_string(id) + "-" + std::to_string(100 + n * 7) + ".jpg";
@@ -605,7 +612,7 @@ void Seeder::seedPlacements(Db::Lock &db)
     }
 }
 
-Json Seeder::answerFor(const Json &qn, int64_t requId, int index)
+Json Seeder::answerFor(const Json &qn, int64_t requId, int64_t applicant, int index)
 {
     const int tp = qn["tp"].get<int>();
     const std::string title = qn["title"].get<std::string>();
@@ -637,7 +644,8 @@ Json Seeder::answerFor(const Json &qn, int64_t requId, int index)
         const std::string file = privateName("due") + ".jpg";
         const QS caption = q(title);
         const int seed = int(requId) * 7 + index;
-        picture("qelcard", file, [caption, seed] { return pictures::photo(caption, seed); });
+        picture(
+            "qelcard", file, [caption, seed] { return pictures::photo(caption, seed); }, applicant);
         return Json::array({Json{{"file", file}}});
     }
     default:
@@ -646,7 +654,7 @@ Json Seeder::answerFor(const Json &qn, int64_t requId, int index)
 }
 
 // The project's questions, in order, with the applicant's answers.
-Json Seeder::filledLib(const Json &spec, int64_t requId)
+Json Seeder::filledLib(const Json &spec, int64_t requId, int64_t applicant)
 {
     Json lib = Json::array();
     int index = 0;
@@ -658,7 +666,7 @@ Json Seeder::filledLib(const Json &spec, int64_t requId)
             a["id"] = std::to_string(++index);
             a["tp"] = qn["tp"];
             a["title"] = qn["title"];
-            a["data"] = answerFor(qn, requId, index);
+            a["data"] = answerFor(qn, requId, applicant, index);
             if (qn.contains("unit"))
                 a["unit"] = qn["unit"];
             if (qn.contains("range"))
@@ -673,7 +681,6 @@ Json Seeder::filledLib(const Json &spec, int64_t requId)
 void Seeder::seedApplications(Db::Lock &db)
 {
     static const char *const ships[] = {"本人", "本人", "母亲", "父亲", "配偶", "子女", "朋友"};
-    std::map<std::string, int> perDay;
     const auto platformStaff = m_staffBySid[0];
     for (auto &p : m_projects) {
         if (p.seed->tp == 1 || p.seed->stat == 0)
@@ -684,10 +691,10 @@ void Seeder::seedApplications(Db::Lock &db)
             const std::string ship = ships[pick(7)];
             const Person &beneficiary = ship == "本人" ? buyer : m_users[size_t(pick(int(m_users.size())))];
             const int64_t created = m_now - between(1, 60 * 24) * kHour;
-            const std::string day =
-                QDateTime::fromSecsSinceEpoch(created).toString(QStringLiteral("yyyyMMdd")).toStdString();
-            char sn[32];
-            std::snprintf(sn, sizeof sn, "R%s%04d", day.c_str(), ++perDay[day]);
+            std::string sn;
+            do {
+                sn = newApplicationSn(created);
+            } while (db.scalar("SELECT count(*) FROM requs WHERE sn=?1", 0, sn) > 0);
             const int64_t act = p.seed->act;
             const int64_t exp = p.seed->exp == 2 ? int64_t(pick(3) == 0 ? 1 : (pick(5) == 0 ? 2 : 0)) : p.seed->exp;
             std::string addr;
@@ -754,12 +761,12 @@ void Seeder::seedApplications(Db::Lock &db)
                 "intro, num, stat, create_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, '', ?12, ?13, ?14, "
                 "?15, "
                 "?16, ?17, ?18)",
-                p.seed->tp, act, std::string(sn), buyer.id, buyer.nick, p.seed->sid, p.shop, exp, addr,
-                remarks[pick(5)], buyer.id, p.id, p.seed->alias, p.seed->tags, p.seed->intro, num, finalStat, created);
+                p.seed->tp, act, sn, buyer.id, buyer.nick, p.seed->sid, p.shop, exp, addr, remarks[pick(5)], buyer.id,
+                p.id, p.seed->alias, p.seed->tags, p.seed->intro, num, finalStat, created);
             const int64_t requId = db.lastInsertId();
             Json due;
             due["user"] = std::move(user);
-            due["lib"] = filledLib(p.spec, requId);
+            due["lib"] = filledLib(p.spec, requId, buyer.id);
             db.run("UPDATE requs SET due=?1 WHERE id=?2", due.dump(), requId);
 
             // The log: the applicant's submission, then each step by the staff whose turn it was.
@@ -795,7 +802,8 @@ void Seeder::seedApplications(Db::Lock &db)
                         const std::string sign = privateName("sign") + ".jpg";
                         const QS signer = q(buyer.name);
                         const int seed = int(requId);
-                        picture("qelcard", sign, [signer, seed] { return pictures::signature(signer, seed); });
+                        picture(
+                            "qelcard", sign, [signer, seed] { return pictures::signature(signer, seed); }, buyer.id);
                         log(next, buyer.id, buyer.nick, "在线签收", sign, "");
                     } else {
                         log(next, merchantActor.first, merchantActor.second, "到店签到", "", p.shop);
@@ -877,7 +885,8 @@ void Seeder::seedCards(Db::Lock &db)
                 const std::string file = privateName("hc") + ".jpg";
                 const QS caption = QStringLiteral("检查报告");
                 const int seed = int(cardId);
-                picture("qelcard", file, [caption, seed] { return pictures::photo(caption, seed); });
+                picture(
+                    "qelcard", file, [caption, seed] { return pictures::photo(caption, seed); }, u.id);
                 body.push_back(Json{{"id", "6"},
                                     {"tp", 3},
                                     {"title", "检查报告照片"},
@@ -969,7 +978,8 @@ void Seeder::seedReviews(Db::Lock &db)
                 banner.push_back(Json{{"file", file}});
                 const QS caption = QStringLiteral("用户实拍");
                 const int seed = int(id) * 3 + n;
-                picture("qelstar", file, [caption, seed] { return pictures::photo(caption, seed); });
+                picture(
+                    "qelstar", file, [caption, seed] { return pictures::photo(caption, seed); }, u.id);
             }
             db.run("UPDATE stars SET banner=?1 WHERE id=?2", banner.dump(), id);
         }
@@ -999,6 +1009,10 @@ bool Seeder::run(std::string *error)
         seedCards(db);
         seedLibrary(db);
         seedReviews(db);
+        for (const auto &job : m_pictures)
+            if (job.uid > 0 || job.sid >= 0)
+                db.run("INSERT OR IGNORE INTO objects(bucket, name, uid, sid) VALUES(?1, ?2, ?3, ?4)", job.bucket,
+                       job.name, job.uid, job.sid);
         db.run("INSERT INTO meta(key, value) VALUES('seed', 'demo')");
         tx.commit();
     }

@@ -65,14 +65,27 @@ void readGoodsItem(const Db::Stmt &st, GoodsItem &g)
     g.set_term(st.i64(15));
 }
 
+// With these, a page of 20 projects stays near 1 MB.
+constexpr TextLimit kGoodsAliasLimit{"Alias", "项目名称", 40};
+constexpr TextLimit kGoodsTagsLimit{"Tags", "标签", 100};
+constexpr TextLimit kGoodsIntroLimit{"Intro", "介绍", 200};
+constexpr TextLimit kGoodsAddrLimit{"Addr", "地址", 200};
+constexpr TextLimit kGoodsBannerLimit{"Banner", "轮播图", 4096, true};
+constexpr TextLimit kGoodsSpecLimit{"Spec", "申请填报", 32768, true};
+constexpr TextLimit kGoodsBodyLimit{"Body", "详情", 16384, true};
+
 // The fields the editor writes, checked; empty text when acceptable.
 std::string goodsProblem(const GoodsInfo &g)
 {
     const std::string alias = trimmed(g.alias());
     if (alias.empty())
         return "项目名称不能为空";
-    if (utf8Length(alias) > 40)
-        return "项目名称最多40个字";
+    for (const auto &[limit, text] : {std::pair{kGoodsAliasLimit, alias}, std::pair{kGoodsTagsLimit, g.tags()},
+                                      std::pair{kGoodsIntroLimit, g.intro()}, std::pair{kGoodsAddrLimit, g.addr()},
+                                      std::pair{kGoodsBannerLimit, g.banner()}, std::pair{kGoodsSpecLimit, g.spec()},
+                                      std::pair{kGoodsBodyLimit, g.body()}})
+        if (std::string problem = overLimit(limit, text); !problem.empty())
+            return problem;
     if (g.tp() < 0 || g.tp() > 4)
         return "未知的项目类型";
     if (g.act() < 0 || g.act() > 4)
@@ -85,8 +98,6 @@ std::string goodsProblem(const GoodsInfo &g)
         return "轮播图列表不是JSON数组";
     if (!isJsonArrayOrEmpty(g.spec()))
         return "申请填报不是JSON数组";
-    if (g.body().size() > 200000 || g.spec().size() > 200000)
-        return "内容过长";
     return {};
 }
 
@@ -133,6 +144,7 @@ GetGoodssResp goodsShop(const KeyPageReq &req, Call &call)
     auto r = okReply<GetGoodssResp>();
     while (st.step())
         readGoodsItem(st, *r.add_data());
+    fitAnswer(r);
     return r;
 }
 
@@ -145,6 +157,7 @@ GetGoodssResp goodsTop(const TopGoodsReq &req, Call &call)
     auto r = okReply<GetGoodssResp>();
     while (st.step())
         readGoodsItem(st, *r.add_data());
+    fitAnswer(r);
     return r;
 }
 
@@ -183,6 +196,7 @@ BaseResp addGoods(const GoodsInfo &req, Call &call)
         call.now);
     auto r = okReply<BaseResp>();
     r.set_data(std::to_string(db.lastInsertId()));
+    bindProjectPictures(db, call, req.sid(), req.banner());
     return r;
 }
 
@@ -202,6 +216,7 @@ BaseResp setGoods(const GoodsInfo &req, Call &call)
            "price=?10, tip=?11, quota=?12, term=?13, stock=?14 WHERE id=?15",
            req.act(), req.banner(), trimmed(req.alias()), req.tags(), req.intro(), req.spec(), req.body(), req.exp(),
            req.addr(), req.price(), req.tip(), req.quota(), req.term(), req.stock(), req.id());
+    bindProjectPictures(db, call, sid, req.banner());
     return okReply<BaseResp>();
 }
 
@@ -239,36 +254,34 @@ BaseResp setGoodsStr(const SetStrReq &req, Call &call)
         const char *column;
         Mod right;
         bool jsonArray;
+        const TextLimit &limit;
     };
     static const Field fields[] = {
-        {"Spec", "spec", Mod::goodsSpec, true},    {"Banner", "banner", Mod::goodsBase, true},
-        {"Alias", "alias", Mod::goodsBase, false}, {"Tags", "tags", Mod::goodsBase, false},
-        {"Intro", "intro", Mod::goodsBase, false}, {"Body", "body", Mod::goodsBase, false},
-        {"Addr", "addr", Mod::goodsBase, false},
+        {"Spec", "spec", Mod::goodsSpec, true, kGoodsSpecLimit},
+        {"Banner", "banner", Mod::goodsBase, true, kGoodsBannerLimit},
+        {"Alias", "alias", Mod::goodsBase, false, kGoodsAliasLimit},
+        {"Tags", "tags", Mod::goodsBase, false, kGoodsTagsLimit},
+        {"Intro", "intro", Mod::goodsBase, false, kGoodsIntroLimit},
+        {"Body", "body", Mod::goodsBase, false, kGoodsBodyLimit},
+        {"Addr", "addr", Mod::goodsBase, false, kGoodsAddrLimit},
     };
     const Field *field = findField(fields, req.key());
     if (!field)
         return reply<BaseResp>(code::badInput, "不支持的字段: " + req.key());
-    if (field->jsonArray && !isJsonArrayOrEmpty(req.value()))
+    const bool alias = req.key() == "Alias";
+    const std::string value = alias ? trimmed(req.value()) : req.value();
+    if (const std::string problem = overLimit(field->limit, value); !problem.empty())
+        return reply<BaseResp>(code::badInput, problem);
+    if (field->jsonArray && !isJsonArrayOrEmpty(value))
         return reply<BaseResp>(code::badInput, std::string(field->key) + " 不是JSON数组");
-    if (req.value().size() > 200000)
-        return reply<BaseResp>(code::badInput, "内容过长");
-    if (req.key() == "Alias" && trimmed(req.value()).empty())
+    if (alias && value.empty())
         return reply<BaseResp>(code::badInput, "项目名称不能为空");
-    return setGoodsColumn(call, req.id(), field->column, field->right, req.value());
-}
-
-// The names of the "file" entries of a picture list; bad lists give none.
-std::vector<std::string> pictureFiles(const std::string &json)
-{
-    std::vector<std::string> out;
-    const auto list = nlohmann::json::parse(json, nullptr, false);
-    if (!list.is_array())
-        return out;
-    for (const auto &e : list)
-        if (e.is_object() && e.contains("file") && e["file"].is_string())
-            out.push_back(e["file"].get<std::string>());
-    return out;
+    BaseResp r = setGoodsColumn(call, req.id(), field->column, field->right, value);
+    if (r.code() == code::ok && req.key() == "Banner") {
+        auto db = call.be.db.lock();
+        bindProjectPictures(db, call, goodsMerchant(db, req.id()), value);
+    }
+    return r;
 }
 
 BaseResp delGoods(const IDReq &req, Call &call)
@@ -334,6 +347,7 @@ GetStarsResp getStars(const KeyPageReq &req, Call &call)
     }
     if (r.data_size() == 0)
         return reply<GetStarsResp>(code::notFound, "没有更多评价");
+    fitAnswer(r);
     return r;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <pthread.h>
+#include <thread>
 
 using namespace devserver;
 
@@ -104,9 +105,13 @@ int main(int argc, char **argv)
             backend.config.superAdmin = dir->superAdmin;
         }
 
+        upkeepArchives(backend);
+
         Router router;
         addAllRoutes(router);
-        RpcServer rpc(backend, router, options->workers);
+        // Password hashing gets half the processors, so the other calls keep the rest.
+        const int hashers = std::max(1, int(std::thread::hardware_concurrency()) / 2);
+        RpcServer rpc(backend, router, options->workers, hashers);
         const int grpcPort = rpc.start(options->grpc.text(), dir->serverCertPem, dir->serverKeyPem);
         if (grpcPort == 0)
             return fail("cannot listen on " + options->grpc.text() + " (gRPC)");

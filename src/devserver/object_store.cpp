@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 
 namespace devserver {
 
@@ -115,30 +114,57 @@ bool ObjectStore::verifyPut(std::string_view bucket, std::string_view name, std:
     return crypto::constantTimeEqual(signature, signatureFor(bucket, name, when));
 }
 
+ObjectStore::Incoming::Incoming(ObjectStore &store, std::string_view bucket, std::string_view name)
+{
+    if (!isPublicBucket(bucket) || !isValidName(name))
+        return;
+    std::error_code ec;
+    const fs::path dir = store.m_root / bucket;
+    fs::create_directories(dir, ec);
+    m_target = dir / name;
+    m_file = store.m_root / ".incoming" / (std::string(name) + "." + crypto::toHex(crypto::randomBytes(6)));
+    m_out = std::fopen(m_file.c_str(), "wb");
+    m_ok = m_out != nullptr;
+}
+
+ObjectStore::Incoming::~Incoming()
+{
+    if (m_out)
+        std::fclose(m_out);
+    std::error_code ec;
+    if (!m_file.empty())
+        fs::remove(m_file, ec);
+}
+
+bool ObjectStore::Incoming::write(const char *data, size_t length)
+{
+    if (!m_ok)
+        return false;
+    if (m_size + length > kMaxObjectBytes || std::fwrite(data, 1, length, m_out) != length)
+        m_ok = false;
+    m_size += length;
+    return m_ok;
+}
+
+bool ObjectStore::Incoming::commit()
+{
+    if (!m_ok)
+        return false;
+    const bool closed = std::fclose(m_out) == 0;
+    m_out = nullptr;
+    std::error_code ec;
+    if (closed)
+        fs::rename(m_file, m_target, ec);
+    if (!closed || ec)
+        return m_ok = false;
+    m_file.clear();
+    return true;
+}
+
 bool ObjectStore::put(std::string_view bucket, std::string_view name, std::string_view bytes)
 {
-    if (!isPublicBucket(bucket) || !isValidName(name) || bytes.size() > kMaxObjectBytes)
-        return false;
-    std::error_code ec;
-    const fs::path dir = m_root / bucket;
-    fs::create_directories(dir, ec);
-    // Written aside first, then moved in place: a reader sees the old object or the new one.
-    const fs::path incoming = m_root / ".incoming" / (std::string(name) + "." + crypto::toHex(crypto::randomBytes(6)));
-    {
-        std::ofstream out(incoming, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(incoming, ec);
-            return false;
-        }
-    }
-    fs::rename(incoming, dir / name, ec);
-    if (ec) {
-        fs::remove(incoming, ec);
-        return false;
-    }
-    return true;
+    Incoming incoming(*this, bucket, name);
+    return incoming.write(bytes.data(), bytes.size()) && incoming.commit();
 }
 
 std::optional<fs::path> ObjectStore::find(std::string_view bucket, std::string_view name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,28 @@ public:
                    int64_t now) const;
 
     bool put(std::string_view bucket, std::string_view name, std::string_view bytes);
+
+    // An object arriving in pieces: written aside, moved in place by commit(), so that a reader sees
+    // the old object or the new one; dropped when not committed.
+    class Incoming {
+    public:
+        Incoming(ObjectStore &store, std::string_view bucket, std::string_view name);
+        ~Incoming();
+        Incoming(const Incoming &) = delete;
+        Incoming &operator=(const Incoming &) = delete;
+
+        bool ok() const { return m_ok; }
+        size_t size() const { return m_size; }
+        bool write(const char *data, size_t length);
+        bool commit();
+
+    private:
+        std::filesystem::path m_target;
+        std::filesystem::path m_file;
+        std::FILE *m_out = nullptr;
+        size_t m_size = 0;
+        bool m_ok = false;
+    };
     // The file of a stored object, when bucket and name are valid and it exists.
     std::optional<std::filesystem::path> find(std::string_view bucket, std::string_view name) const;
     bool remove(std::string_view bucket, std::string_view name);

@@ -1,5 +1,10 @@
 #include "requ_flow.h"
 
+#include "crypto.h"
+
+#include <cstdio>
+#include <ctime>
+
 namespace devserver {
 
 std::optional<StepRule> requTransition(int64_t from, int64_t next, int64_t act, int64_t exp)
@@ -38,6 +43,40 @@ bool hasArchive(int64_t status)
 {
     using namespace stat;
     return status == draft || status == completed || status == closed || status == returned;
+}
+
+namespace {
+
+// Letters and digits that cannot be read as one another (no I, L, O, U): 5 bits each.
+constexpr std::string_view kSnAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr size_t kSnRandomLength = 12;
+
+} // namespace
+
+std::string newApplicationSn(int64_t at)
+{
+    const std::time_t t = std::time_t(at);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char date[40];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    std::string sn = std::string("R") + date + "-";
+    for (unsigned char c : crypto::randomBytes(kSnRandomLength))
+        sn += kSnAlphabet[c % kSnAlphabet.size()]; // 256 is a multiple of 32: every letter equally likely
+    return sn;
+}
+
+bool isUnguessableSn(std::string_view sn)
+{
+    if (sn.size() != 1 + 8 + 1 + kSnRandomLength || sn[0] != 'R' || sn[9] != '-')
+        return false;
+    for (size_t i = 1; i < 9; ++i)
+        if (sn[i] < '0' || sn[i] > '9')
+            return false;
+    for (size_t i = 10; i < sn.size(); ++i)
+        if (kSnAlphabet.find(sn[i]) == std::string_view::npos)
+            return false;
+    return true;
 }
 
 std::string statusLabel(int64_t status)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace devserver {
 
@@ -34,6 +35,13 @@ bool isStepTarget(int64_t next);
 // Whether an application in this status has an archived document (the console offers its download:
 // rejected, completed, closed and returned applications).
 bool hasArchive(int64_t status);
+
+// A new application number: "R", the local date of `at`, "-" and 12 random letters and digits
+// (60 bits, e.g. "R20261215-7QK3M9XJ2PHD"). Its archived document is public to whoever knows the
+// number, so numbers are never handed out in sequence.
+std::string newApplicationSn(int64_t at);
+// Whether a number has that form (numbers of earlier versions were a date and a sequence).
+bool isUnguessableSn(std::string_view sn);
 
 std::string statusLabel(int64_t status);
 std::string flowLabel(int64_t act);

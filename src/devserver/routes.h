@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rights.h"
 #include "rpc_server.h"
 
 namespace devserver {

@@ -22,52 +22,6 @@ const Router::Route *Router::find(const std::string &path) const
     return it == m_routes.end() ? nullptr : &it->second;
 }
 
-WorkQueue::WorkQueue(int threads)
-{
-    for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] {
-            while (true) {
-                std::function<void()> work;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-                    if (m_queue.empty())
-                        return;
-                    work = std::move(m_queue.front());
-                    m_queue.pop_front();
-                }
-                work();
-            }
-        });
-}
-
-WorkQueue::~WorkQueue()
-{
-    stop();
-}
-
-void WorkQueue::post(std::function<void()> work)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(work));
-    }
-    m_wake.notify_one();
-}
-
-void WorkQueue::stop()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    for (auto &t : m_threads)
-        if (t.joinable())
-            t.join();
-    m_threads.clear();
-}
-
 bool isValidSignature(const std::string &signingKey, const std::string &appCode, const std::string &timestamp,
                       const std::string &nonce, const std::string &signature)
 {
@@ -198,8 +152,9 @@ void logCall(const std::string &path, const std::string &result, int64_t uid,
 
 } // namespace
 
-RpcServer::RpcServer(Backend &backend, const Router &router, int workers)
-    : m_backend(backend), m_router(router), m_work(workers)
+RpcServer::RpcServer(Backend &backend, const Router &router, int workers, int hashers)
+    : m_backend(backend), m_router(router), m_work(size_t(std::max(1, workers))),
+      m_hashing(size_t(std::max(1, hashers)))
 {
 }
 
@@ -228,65 +183,80 @@ void RpcServer::stop()
     if (m_server) {
         // Calls in flight still finish on the work queue before it ends.
         m_server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(5));
+        m_hashing.stop();
         m_work.stop();
         m_server->Wait();
         m_server.reset();
     }
+    m_hashing.stop();
     m_work.stop();
 }
 
 void RpcServer::process(RpcCall *rpc)
 {
-    m_work.post([this, rpc] {
-        const std::string path = rpc->context()->method();
-        const Router::Route *route = m_router.find(path);
-        if (!route) {
-            logCall(path, "UNIMPLEMENTED", 0, rpc->started());
-            rpc->Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "unknown method"));
-            return;
-        }
-        if (!isValidSignature(m_backend.config.signingKey, rpc->metadata("gateway-appcode"),
-                              rpc->metadata("gateway-timestamp"), rpc->metadata("gateway-nonce"),
-                              rpc->metadata("gateway-signature"))) {
-            logCall(path, "UNAUTHENTICATED(signature)", 0, rpc->started());
-            rpc->Finish(grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "invalid call signature"));
-            return;
-        }
-        const int64_t now = int64_t(std::time(nullptr));
-        Call call{m_backend, std::nullopt, now};
-        try {
-            call.caller =
-                callerForToken(m_backend, rpc->metadata("gateway-token"), rpc->metadata("gateway-userid"), now);
-        } catch (const std::exception &e) {
-            logCall(path, std::string("INTERNAL(") + e.what() + ")", 0, rpc->started());
-            rpc->Finish(grpc::Status(grpc::StatusCode::INTERNAL, "server error"));
-            return;
-        }
-        if (route->access == Access::Token && !call.caller) {
-            logCall(path, "UNAUTHENTICATED(token)", 0, rpc->started());
-            rpc->Finish(grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "sign-in required or expired"));
-            return;
-        }
-        Outcome out;
-        try {
-            out = route->run(rpc->requestBytes(), call);
-        } catch (const std::exception &e) {
-            // A database failure: the call answers a Code, the log keeps the reason.
-            logCall(path, std::string("code=9 error=") + e.what(), call.uid(), rpc->started());
-            // Every response starts with Code (field 1) and Msg (field 2), so any one of them reads these.
-            std::string bytes;
-            reply<qshop::BaseResp>(code::internal, "服务器内部错误").SerializeToString(&bytes);
-            rpc->answer(bytes);
-            return;
-        }
-        if (out.unreadable) {
-            logCall(path, "INVALID_ARGUMENT", call.uid(), rpc->started());
-            rpc->Finish(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "unreadable request"));
-            return;
-        }
-        logCall(path, "code=" + std::to_string(out.code), call.uid(), rpc->started());
-        rpc->answer(out.bytes);
-    });
+    const std::string path = rpc->context()->method();
+    const Router::Route *route = m_router.find(path);
+    if (!route) {
+        logCall(path, "UNIMPLEMENTED", 0, rpc->started());
+        rpc->Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "unknown method"));
+        return;
+    }
+    if (!isValidSignature(m_backend.config.signingKey, rpc->metadata("gateway-appcode"),
+                          rpc->metadata("gateway-timestamp"), rpc->metadata("gateway-nonce"),
+                          rpc->metadata("gateway-signature"))) {
+        logCall(path, "UNAUTHENTICATED(signature)", 0, rpc->started());
+        rpc->Finish(grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "invalid call signature"));
+        return;
+    }
+    if (route->lane == Lane::General) {
+        m_work.post([this, rpc, route] { run(rpc, *route); });
+        return;
+    }
+    // Sign-ins beyond what the pool works off in a few seconds are turned away at once.
+    if (!m_hashing.tryPost([this, rpc, route] { run(rpc, *route); }, kHashingBacklog)) {
+        logCall(path, "code=7 (hashing pool busy)", 0, rpc->started());
+        std::string bytes;
+        reply<qshop::BaseResp>(code::tooMany, "登录请求过多, 请稍后再试").SerializeToString(&bytes);
+        rpc->answer(bytes);
+    }
+}
+
+void RpcServer::run(RpcCall *rpc, const Router::Route &route)
+{
+    const std::string path = rpc->context()->method();
+    const int64_t now = int64_t(std::time(nullptr));
+    Call call{m_backend, std::nullopt, now};
+    try {
+        call.caller = callerForToken(m_backend, rpc->metadata("gateway-token"), rpc->metadata("gateway-userid"), now);
+    } catch (const std::exception &e) {
+        logCall(path, std::string("INTERNAL(") + e.what() + ")", 0, rpc->started());
+        rpc->Finish(grpc::Status(grpc::StatusCode::INTERNAL, "server error"));
+        return;
+    }
+    if (route.access == Access::Token && !call.caller) {
+        logCall(path, "UNAUTHENTICATED(token)", 0, rpc->started());
+        rpc->Finish(grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "sign-in required or expired"));
+        return;
+    }
+    Outcome out;
+    try {
+        out = route.run(rpc->requestBytes(), call);
+    } catch (const std::exception &e) {
+        // A database failure: the call answers a Code, the log keeps the reason.
+        logCall(path, std::string("code=9 error=") + e.what(), call.uid(), rpc->started());
+        // Every response starts with Code (field 1) and Msg (field 2), so any one of them reads these.
+        std::string bytes;
+        reply<qshop::BaseResp>(code::internal, "服务器内部错误").SerializeToString(&bytes);
+        rpc->answer(bytes);
+        return;
+    }
+    if (out.unreadable) {
+        logCall(path, "INVALID_ARGUMENT", call.uid(), rpc->started());
+        rpc->Finish(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "unreadable request"));
+        return;
+    }
+    logCall(path, "code=" + std::to_string(out.code), call.uid(), rpc->started());
+    rpc->answer(out.bytes);
 }
 
 } // namespace devserver

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "backend.h"
+#include "work_queue.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace grpc {
 class Server;
@@ -22,6 +18,10 @@ namespace devserver {
 // Which calls need a session token. Open calls still check the call signature; a token that
 // comes with them is used when it is valid and ignored when it is not.
 enum class Access { Open, Token };
+
+// Where a call runs. Password hashing (sign-in, new users, new passwords) is slow on purpose: it
+// runs on a small pool of its own, so that a flood of sign-ins never holds up the other calls.
+enum class Lane { General, Hashing };
 
 // The answer of one call: the response bytes and its Code, or a request that could not be read.
 struct Outcome {
@@ -36,13 +36,14 @@ public:
     using Run = std::function<Outcome(const std::string &request, Call &call)>;
     struct Route {
         Access access = Access::Token;
+        Lane lane = Lane::General;
         Run run;
     };
 
     template <class Req, class Resp>
-    void add(const std::string &path, Access access, Resp (*handler)(const Req &, Call &))
+    void add(const std::string &path, Access access, Resp (*handler)(const Req &, Call &), Lane lane = Lane::General)
     {
-        m_routes[path] = Route{access, [handler](const std::string &bytes, Call &call) {
+        m_routes[path] = Route{access, lane, [handler](const std::string &bytes, Call &call) {
                                    Outcome out;
                                    Req req;
                                    if (!req.ParseFromString(bytes)) {
@@ -63,29 +64,15 @@ private:
     std::map<std::string, Route> m_routes;
 };
 
-// A fixed set of threads that run the calls, so that database work and password hashing never
-// hold up the transport's own threads.
-class WorkQueue {
-public:
-    explicit WorkQueue(int threads);
-    ~WorkQueue();
-    void post(std::function<void()> work);
-    // Runs what is queued, then ends the threads.
-    void stop();
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_queue;
-    std::vector<std::thread> m_threads;
-    bool m_stopping = false;
-};
-
 // The gRPC side: one generic service over TLS that checks the signature and the token of every
 // call, runs its handler and writes one log line.
 class RpcServer {
 public:
-    RpcServer(Backend &backend, const Router &router, int workers);
+    // `workers` threads run the general calls; `hashers` the password hashing (at least one each).
+    RpcServer(Backend &backend, const Router &router, int workers, int hashers);
+
+    // Sign-ins waiting for the hashing pool beyond this many are answered at once with Code 7.
+    static constexpr size_t kHashingBacklog = 64;
     ~RpcServer();
 
     // Binds and starts; answers the port (the chosen one when port 0 was asked), or 0 on failure.
@@ -96,9 +83,12 @@ public:
     void process(class RpcCall *call);
 
 private:
+    void run(class RpcCall *call, const Router::Route &route);
+
     Backend &m_backend;
     const Router &m_router;
     WorkQueue m_work;
+    WorkQueue m_hashing;
     std::unique_ptr<grpc::CallbackGenericService> m_service;
     std::unique_ptr<grpc::Server> m_server;
 };

@@ -5,7 +5,7 @@
 namespace devserver {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 const char *const kSchema = R"SQL(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -78,6 +78,19 @@ CREATE TABLE actlogs(
 CREATE INDEX actlogs_object ON actlogs(tp, oid);
 )SQL";
 
+// Version 1 to 2: sign-in lockout, wrong codes counted, archives owed after a crash, owners of
+// list pictures.
+const char *const kToVersion2 = R"SQL(
+ALTER TABLE users ADD COLUMN locked_until INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE login_failures(uid INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX login_failures_uid ON login_failures(uid, at);
+ALTER TABLE auth_codes ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE requs ADD COLUMN archive_due INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE objects(
+  bucket TEXT NOT NULL, name TEXT NOT NULL, uid INTEGER NOT NULL DEFAULT 0, sid INTEGER NOT NULL DEFAULT -1,
+  PRIMARY KEY(bucket, name));
+)SQL";
+
 } // namespace
 
 bool isHomeSlot(int64_t cid)
@@ -104,6 +117,13 @@ void ensureSchema(Db &db)
     const bool exists = l.scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='meta'", 0) > 0;
     if (exists) {
         const int64_t version = l.scalar("SELECT CAST(value AS INTEGER) FROM meta WHERE key='schema'", 0);
+        if (version == 1) {
+            Transaction tx(l);
+            l.exec(kToVersion2);
+            l.run("UPDATE meta SET value=?1 WHERE key='schema'", std::to_string(kSchemaVersion));
+            tx.commit();
+            return;
+        }
         if (version != kSchemaVersion)
             throw DbError("the database has schema version " + std::to_string(version) + ", this server needs " +
                           std::to_string(kSchemaVersion));
@@ -111,6 +131,7 @@ void ensureSchema(Db &db)
     }
     Transaction tx(l);
     l.exec(kSchema);
+    l.exec(kToVersion2);
     l.run("INSERT INTO meta(key, value) VALUES('schema', ?1)", std::to_string(kSchemaVersion));
     l.run("INSERT INTO shops(id, alias, info, stat, create_at) VALUES(0, ?1, '', 1, ?2)", kPlatformName,
           int64_t(std::time(nullptr)));

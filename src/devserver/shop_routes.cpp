@@ -9,6 +9,11 @@ namespace {
 
 using namespace qshop;
 
+constexpr TextLimit kShopAliasLimit{"Alias", "商家名称", 20};
+constexpr TextLimit kShopInfoLimit{"Info", "商家资料", 8192, true};
+constexpr TextLimit kShopWaiterLimit{"Waiter", "客服", 2000, true};
+constexpr TextLimit kShopBankLimit{"Bank", "银行信息", 2000, true};
+
 constexpr const char *kShopColumns = "id, alias, info, waiter, bank, city, term, owner, stat, create_at";
 
 void readShop(const Db::Stmt &st, ShopInfo &s)
@@ -31,18 +36,20 @@ std::string shopProblem(const ShopInfo &s)
     const std::string alias = trimmed(s.alias());
     if (alias.empty())
         return "商家名称不能为空";
-    if (utf8Length(alias) > 20)
-        return "商家名称最多20个字";
+    for (const auto &[limit, text] : {std::pair{kShopAliasLimit, alias}, std::pair{kShopInfoLimit, s.info()},
+                                      std::pair{kShopWaiterLimit, s.waiter()}, std::pair{kShopBankLimit, s.bank()}})
+        if (std::string problem = overLimit(limit, text); !problem.empty())
+            return problem;
     if (!isJsonObjectOrEmpty(s.info()))
         return "商家资料不是JSON对象";
-    if (s.waiter().size() > 2000 || s.bank().size() > 2000 || s.info().size() > 20000)
-        return "商家资料过长";
     return {};
 }
 
 BaseResp getAcl(const GetACLReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayReadAcl(req.uid(), req.sid()))
+        return reply<BaseResp>(code::denied, deniedMessage(Mod::actor));
     auto st = db.prepare("SELECT acl FROM actors WHERE sid=?1 AND uid=?2");
     st.args(req.sid(), req.uid());
     if (!st.step())
@@ -62,7 +69,7 @@ BaseResp setAcl(const SetStrReq &req, Call &call)
     const int64_t sid = db.scalar("SELECT sid FROM actors WHERE id=?1", -1, req.id());
     if (sid < 0)
         return reply<BaseResp>(code::notFound, "员工记录不存在");
-    if (!Rights(db, call).may(Mod::actor, sid))
+    if (!Rights(db, call).mayManageStaff(sid))
         return reply<BaseResp>(code::denied, deniedMessage(Mod::actor));
     db.run("UPDATE actors SET acl=?1 WHERE id=?2", req.value(), req.id());
     return okReply<BaseResp>();
@@ -71,6 +78,8 @@ BaseResp setAcl(const SetStrReq &req, Call &call)
 GetActorsResp getActors(const GetActorsReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayManageStaff(req.sid()))
+        return reply<GetActorsResp>(code::denied, deniedMessage(Mod::actor));
     auto st =
         db.prepare("SELECT a.id, a.uid, a.acl, COALESCE(u.qel_id, ''), COALESCE(u.acct, ''), COALESCE(u.nick, '') "
                    "FROM actors a LEFT JOIN users u ON u.id = a.uid WHERE a.sid=?1 ORDER BY a.id");
@@ -85,6 +94,7 @@ GetActorsResp getActors(const GetActorsReq &req, Call &call)
         a->set_acct(st.text(4));
         a->set_nick(st.text(5));
     }
+    fitAnswer(r);
     return r;
 }
 
@@ -97,7 +107,7 @@ BaseResp addActor(const AddActorReq &req, Call &call)
         return reply<BaseResp>(code::notFound, "机构不存在");
     if (db.scalar("SELECT count(*) FROM users WHERE id=?1", 0, req.uid()) == 0)
         return reply<BaseResp>(code::notFound, "用户不存在");
-    if (!Rights(db, call).may(Mod::actor, req.sid()))
+    if (!Rights(db, call).mayManageStaff(req.sid()))
         return reply<BaseResp>(code::denied, deniedMessage(Mod::actor));
     if (db.scalar("SELECT count(*) FROM actors WHERE sid=?1 AND uid=?2", 0, req.sid(), req.uid()) > 0)
         return reply<BaseResp>(code::conflict, "该用户已是此机构的员工");
@@ -114,7 +124,7 @@ BaseResp delActor(const IDReq &req, Call &call)
     const int64_t sid = db.scalar("SELECT sid FROM actors WHERE id=?1", -1, req.id());
     if (sid < 0)
         return reply<BaseResp>(code::notFound, "员工记录不存在");
-    if (!Rights(db, call).may(Mod::actor, sid))
+    if (!Rights(db, call).mayManageStaff(sid))
         return reply<BaseResp>(code::denied, deniedMessage(Mod::actor));
     db.run("DELETE FROM actors WHERE id=?1", req.id());
     return okReply<BaseResp>();
@@ -151,6 +161,7 @@ GetShopsResp getMyShop(const KeyPageReq &req, Call &call)
     }
     if (r.data_size() == 0)
         return reply<GetShopsResp>(code::notFound, "无数据");
+    fitAnswer(r);
     return r;
 }
 

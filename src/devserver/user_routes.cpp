@@ -2,6 +2,7 @@
 #include "routes.h"
 
 #include "crypto.h"
+#include "log.h"
 
 #include "quser.pb.h"
 
@@ -16,6 +17,18 @@ using namespace quser;
 constexpr int64_t kCodeSeconds = 10 * 60; // an issued code allows one password change this long
 constexpr int64_t kCodeInterval = 60;     // at most one code a minute per account
 constexpr int64_t kCodesPerHour = 5;      // and five an hour
+constexpr int64_t kCodeAttempts = 5;      // wrong codes that void the account's latest code
+
+constexpr int64_t kLockWindow = 15 * 60; // this many wrong passwords within this time
+constexpr int64_t kLockFailures = 5;
+constexpr int64_t kLockSeconds = 15 * 60; // lock the account's sign-in this long
+
+constexpr TextLimit kNickLimit{"Nick", "昵称", 20};
+constexpr TextLimit kRemarkLimit{"Remark", "备注", 500};
+constexpr TextLimit kUserInfoLimit{"Info", "用户资料", 4096, true};
+constexpr TextLimit kCardTitleLimit{"Title", "标题", 50};
+constexpr TextLimit kCardBodyLimit{"Body", "卡片内容", 65536, true};
+constexpr TextLimit kCardMetaLimit{"Meta", "附加数据", 4096, true};
 
 constexpr const char *kProfileColumns =
     "id, qel_id, acct, nick, gender, info, address, cert, coin, inviter, last, stat";
@@ -56,6 +69,8 @@ bool isAccount(const std::string &acct)
     return acct.size() >= 9 && acct.size() <= 16 && std::regex_match(acct, phone);
 }
 
+// Five wrong passwords within 15 minutes lock the account's sign-in for 15 minutes. While locked,
+// even the right password answers as a wrong one, after the same hashing work.
 LoginResp login(const LoginReq &req, Call &call)
 {
     const std::string acct = trimmed(req.acct());
@@ -63,26 +78,43 @@ LoginResp login(const LoginReq &req, Call &call)
     std::string stored = call.be.decoyHash;
     int64_t state = 0;
     int64_t generation = 0;
+    bool locked = false;
     {
         auto db = call.be.db.lock();
-        auto st = db.prepare("SELECT id, passwd, stat, session_gen FROM users WHERE acct=?1");
+        auto st = db.prepare("SELECT id, passwd, stat, session_gen, locked_until FROM users WHERE acct=?1");
         st.args(acct);
         if (st.step() && !st.text(1).empty()) {
             uid = st.i64(0);
             stored = st.text(1);
             state = st.i64(2);
             generation = st.i64(3);
+            locked = st.i64(4) > call.now;
         }
     }
-    // The slow hash runs outside the database lock, and runs for unknown accounts too.
+    // The slow hash runs outside the database lock, and runs for unknown and locked accounts too.
     const bool match = crypto::isMd5Form(req.passwd()) && crypto::verifyPassword(req.passwd(), stored);
-    if (!match || uid == 0)
+    if (uid == 0 || locked)
         return reply<LoginResp>(code::wrongLogin, "帐号或密码错误");
+    if (!match) {
+        auto db = call.be.db.lock();
+        Transaction tx(db);
+        db.run("DELETE FROM login_failures WHERE uid=?1 AND at <= ?2", uid, call.now - kLockWindow);
+        db.run("INSERT INTO login_failures(uid, at) VALUES(?1, ?2)", uid, call.now);
+        if (db.scalar("SELECT count(*) FROM login_failures WHERE uid=?1", 0, uid) >= kLockFailures) {
+            db.run("UPDATE users SET locked_until=?1 WHERE id=?2", call.now + kLockSeconds, uid);
+            db.run("DELETE FROM login_failures WHERE uid=?1", uid);
+            Log::line("sign-in of uid=" + std::to_string(uid) + " locked for " + std::to_string(kLockSeconds / 60) +
+                      " minutes after " + std::to_string(kLockFailures) + " wrong passwords");
+        }
+        tx.commit();
+        return reply<LoginResp>(code::wrongLogin, "帐号或密码错误");
+    }
     if (state == -1)
         return reply<LoginResp>(code::wrongLogin, "帐号已被禁用");
     auto r = okReply<LoginResp>();
     {
         auto db = call.be.db.lock();
+        db.run("DELETE FROM login_failures WHERE uid=?1", uid);
         db.run("UPDATE users SET last=?1, stat=CASE stat WHEN 0 THEN 1 ELSE stat END WHERE id=?2", call.now, uid);
         if (!loadProfile(db, uid, *r.mutable_data()))
             return reply<LoginResp>(code::wrongLogin, "帐号或密码错误");
@@ -100,15 +132,18 @@ LoginResp regist(const RegistReq &req, Call &call)
         return reply<LoginResp>(code::badInput, "帐户格式不合格");
     if (!crypto::isMd5Form(req.passwd()))
         return reply<LoginResp>(code::badInput, "密码格式错误");
-    if (utf8Length(trimmed(req.nick())) > 20)
-        return reply<LoginResp>(code::badInput, "昵称最多20个字");
+    for (const auto &[limit, text] :
+         {std::pair{kNickLimit, trimmed(req.nick())}, std::pair{kRemarkLimit, trimmed(req.remark())},
+          std::pair{kUserInfoLimit, req.info()}})
+        if (const std::string problem = overLimit(limit, text); !problem.empty())
+            return reply<LoginResp>(code::badInput, problem);
     if (req.gender() < 0 || req.gender() > 2 || req.ship() < 0 || req.ship() > 3)
         return reply<LoginResp>(code::badInput, "性别或关系取值无效");
-    if (!isJsonObjectOrEmpty(req.info()) || req.remark().size() > 2000)
+    if (!isJsonObjectOrEmpty(req.info()))
         return reply<LoginResp>(code::badInput, "用户资料格式错误");
     {
         auto db = call.be.db.lock();
-        if (!Rights(db, call).mayOnPlatform(Mod::user))
+        if (!Rights(db, call).mayManageUsers())
             return reply<LoginResp>(code::denied, deniedMessage(Mod::user));
         if (db.scalar("SELECT count(*) FROM users WHERE acct=?1", 0, acct) > 0)
             return reply<LoginResp>(code::conflict, "帐号已注册");
@@ -144,8 +179,8 @@ FindUserResp hasAcct(const AcctReq &req, Call &call)
 }
 
 // Issues a code for a password reset. It is "sent" by printing it on the server's own console
-// (standard error), never into the log, and answered in Data, which the console compares with
-// what the user types.
+// (standard error), never into the log, and never answered: whoever asks for a code does not learn
+// it, and SetPasswd checks what the user typed.
 BaseResp authCode(const AuthCodeReq &req, Call &call)
 {
     const std::string acct = trimmed(req.acct());
@@ -164,29 +199,46 @@ BaseResp authCode(const AuthCodeReq &req, Call &call)
            call.now);
     std::fprintf(stderr, "[outbox] to %s: 您的验证码是 %s, 10分钟内有效\n", acct.c_str(), codeText.c_str());
     std::fflush(stderr);
-    auto r = okReply<BaseResp>();
-    r.set_data(codeText);
-    return r;
+    return okReply<BaseResp>();
 }
 
-// With a valid token: the user's own password, or any with the platform's user right. Without:
-// only for an account that was issued a code in the last ten minutes, and once per code.
+// With a code (the password reset): for the account of the latest code issued to it, within ten
+// minutes, once; five wrong codes void it. A session token that comes along does not matter.
+// Without a code: with a session, the caller's own password only.
 BaseResp setPasswd(const SetPasswdReq &req, Call &call)
 {
     if (!crypto::isMd5Form(req.passwd()))
         return reply<BaseResp>(code::badInput, "密码格式错误");
+    const bool byCode = !req.code().empty();
     int64_t codeId = 0;
     {
         auto db = call.be.db.lock();
         if (db.scalar("SELECT count(*) FROM users WHERE id=?1", 0, req.id()) == 0)
             return reply<BaseResp>(code::notFound, "用户不存在");
-        const bool byRight = call.caller && (call.uid() == req.id() || Rights(db, call).mayOnPlatform(Mod::user));
-        if (!byRight) {
-            codeId = db.scalar("SELECT id FROM auth_codes WHERE uid=?1 AND used=0 AND issued_at >= ?2 "
-                               "ORDER BY issued_at DESC LIMIT 1",
-                               0, req.id(), call.now - kCodeSeconds);
-            if (codeId == 0)
+        if (!byCode) {
+            if (!call.caller)
                 return reply<BaseResp>(code::denied, "请先获取验证码");
+            if (!Rights(db, call).mayChangePassword(req.id()))
+                return reply<BaseResp>(code::denied, "没有权限: 只能修改自己的密码");
+        } else {
+            auto latest = db.prepare("SELECT id, code_hash, issued_at, used, attempts FROM auth_codes WHERE uid=?1 "
+                                     "ORDER BY issued_at DESC, id DESC LIMIT 1");
+            latest.args(req.id());
+            if (!latest.step() || latest.i64(3) != 0 || latest.i64(2) < call.now - kCodeSeconds)
+                return reply<BaseResp>(code::denied, "验证码已失效, 请重新获取");
+            codeId = latest.i64(0);
+            const std::string expected = latest.text(1);
+            const int64_t attempts = latest.i64(4);
+            if (!crypto::constantTimeEqual(crypto::sha256Hex(req.code()), expected)) {
+                // The fifth wrong code voids it; a new one must be asked for.
+                db.run("UPDATE auth_codes SET attempts=attempts+1, used=CASE WHEN attempts+1 >= ?2 THEN 1 ELSE used "
+                       "END WHERE id=?1",
+                       codeId, kCodeAttempts);
+                if (attempts + 1 >= kCodeAttempts)
+                    Log::line("reset code of uid=" + std::to_string(req.id()) + " voided after " +
+                              std::to_string(kCodeAttempts) + " wrong codes");
+                return reply<BaseResp>(code::denied, "验证码错误");
+            }
         }
     }
     const std::string hash = crypto::hashPassword(req.passwd());
@@ -194,10 +246,12 @@ BaseResp setPasswd(const SetPasswdReq &req, Call &call)
     Transaction tx(db);
     // Two changes racing on one code: only the first one uses it.
     if (codeId && db.run("UPDATE auth_codes SET used=1 WHERE id=?1 AND used=0", codeId) != 1)
-        return reply<BaseResp>(code::denied, "验证码已使用");
+        return reply<BaseResp>(code::denied, "验证码已失效, 请重新获取");
     db.run("UPDATE auth_codes SET used=1 WHERE uid=?1", req.id());
-    // Earlier sessions end with the old password.
-    db.run("UPDATE users SET passwd=?1, passwd_at=?2, session_gen=session_gen+1 WHERE id=?3", hash, call.now, req.id());
+    // Earlier sessions end with the old password; a lock from wrong passwords ends too.
+    db.run("UPDATE users SET passwd=?1, passwd_at=?2, session_gen=session_gen+1, locked_until=0 WHERE id=?3", hash,
+           call.now, req.id());
+    db.run("DELETE FROM login_failures WHERE uid=?1", req.id());
     tx.commit();
     return okReply<BaseResp>();
 }
@@ -205,6 +259,8 @@ BaseResp setPasswd(const SetPasswdReq &req, Call &call)
 GetUserResp getUser(const IDReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayReadUser(req.id()))
+        return reply<GetUserResp>(code::denied, deniedMessage(Mod::user));
     auto r = okReply<GetUserResp>();
     if (!loadProfile(db, req.id(), *r.mutable_data()))
         return reply<GetUserResp>(code::notFound, "用户不存在");
@@ -215,6 +271,8 @@ GetUserResp getUser(const IDReq &req, Call &call)
 GetUsersResp getUsers(const KeyPageReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayManageUsers())
+        return reply<GetUsersResp>(code::denied, deniedMessage(Mod::user));
     const Paging page = paging(req.page(), req.pagesize(), 20);
     auto st = db.prepare("SELECT id, qel_id, acct, nick, gender, cert, inviter, last, stat, create_at FROM users "
                          "WHERE (?1 <> 0 OR cert IN (1, 3, 5)) AND (?2 = '' OR instr(acct, ?2) > 0 OR "
@@ -236,6 +294,7 @@ GetUsersResp getUsers(const KeyPageReq &req, Call &call)
     }
     if (r.data_size() == 0)
         return reply<GetUsersResp>(code::notFound, "无数据");
+    fitAnswer(r);
     return r;
 }
 
@@ -256,7 +315,7 @@ BaseResp setUserInt(const SetIntReq &req, Call &call)
     if (!st.step())
         return reply<BaseResp>(code::notFound, "用户不存在");
     const std::string acct = st.text(0);
-    if (!Rights(db, call).mayOnPlatform(Mod::user))
+    if (!Rights(db, call).mayManageUsers())
         return reply<BaseResp>(code::denied, deniedMessage(Mod::user));
     if (req.key() == "Stat" && req.value() == -1 && (req.id() == call.uid() || acct == call.be.config.superAdmin))
         return reply<BaseResp>(code::badInput, "不能禁用自己或超级管理员");
@@ -283,16 +342,6 @@ void readCard(const Db::Stmt &st, CardInfo &c)
     c.set_createat(st.i64(10));
 }
 
-// Platform cards (owner 0: the symptom library and the checkup templates) belong to platform staff;
-// a user's own cards to that user and to staff holding the platform's user right.
-bool mayWriteCard(Db::Lock &db, const Call &call, int64_t owner)
-{
-    Rights rights(db, call);
-    if (owner == 0)
-        return rights.isPlatformStaff();
-    return call.uid() == owner || rights.mayOnPlatform(Mod::user);
-}
-
 BaseResp cardDenied(int64_t owner)
 {
     return reply<BaseResp>(code::denied, owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
@@ -302,24 +351,28 @@ std::string cardProblem(const CardInfo &c)
 {
     if (c.tp() < 0 || c.tp() > 2)
         return "未知的卡片类型";
-    if (utf8Length(c.title()) > 50)
-        return "标题最多50个字";
+    for (const auto &[limit, text] : {std::pair{kCardTitleLimit, c.title()}, std::pair{kCardBodyLimit, c.body()},
+                                      std::pair{kCardMetaLimit, c.meta()}})
+        if (std::string problem = overLimit(limit, text); !problem.empty())
+            return problem;
     if (!isJsonArrayOrEmpty(c.body()))
         return "卡片内容不是JSON数组";
-    if (c.body().size() > 500000 || c.meta().size() > 20000)
-        return "内容过长";
     return {};
 }
 
 GetCardResp getCard(const IDReq &req, Call &call)
 {
     auto db = call.be.db.lock();
-    auto st = db.prepare(std::string("SELECT ") + kCardColumns + " FROM cards WHERE id=?1");
-    st.args(req.id());
-    if (!st.step())
-        return reply<GetCardResp>(code::notFound, "健康卡不存在");
     auto r = okReply<GetCardResp>();
-    readCard(st, *r.mutable_data());
+    {
+        auto st = db.prepare(std::string("SELECT ") + kCardColumns + " FROM cards WHERE id=?1");
+        st.args(req.id());
+        if (!st.step())
+            return reply<GetCardResp>(code::notFound, "健康卡不存在");
+        readCard(st, *r.mutable_data());
+    }
+    if (!Rights(db, call).mayReadCard(r.data().owner()))
+        return reply<GetCardResp>(code::denied, deniedMessage(Mod::user));
     return r;
 }
 
@@ -328,6 +381,8 @@ GetCardResp getCard(const IDReq &req, Call &call)
 GetCardsResp getCards(const KeyPageReq &req, Call &call)
 {
     auto db = call.be.db.lock();
+    if (!Rights(db, call).mayReadCard(req.id()))
+        return reply<GetCardsResp>(code::denied, deniedMessage(Mod::user));
     const Paging page = paging(req.page(), req.pagesize(), 1000, 1000);
     auto st = db.prepare(std::string("SELECT ") + kCardColumns +
                          " FROM cards WHERE owner=?1 AND tp=?2 ORDER BY CASE WHEN ?2 = 0 THEN -create_at ELSE 0 END, "
@@ -338,6 +393,7 @@ GetCardsResp getCards(const KeyPageReq &req, Call &call)
         readCard(st, *r.add_data());
     if (r.data_size() == 0)
         return reply<GetCardsResp>(code::notFound, "无健康卡");
+    fitAnswer(r);
     return r;
 }
 
@@ -348,7 +404,7 @@ BaseResp addCard(const CardInfo &req, Call &call)
     auto db = call.be.db.lock();
     if (req.owner() != 0 && db.scalar("SELECT count(*) FROM users WHERE id=?1", 0, req.owner()) == 0)
         return reply<BaseResp>(code::notFound, "用户不存在");
-    if (!mayWriteCard(db, call, req.owner()))
+    if (!Rights(db, call).mayWriteCard(req.owner()))
         return cardDenied(req.owner());
     db.run("INSERT INTO cards(owner, tp, title, btp, body, meta, share, aid, author, create_at) "
            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
@@ -367,7 +423,7 @@ BaseResp setCard(const CardInfo &req, Call &call)
     const int64_t owner = db.scalar("SELECT owner FROM cards WHERE id=?1", -1, req.id());
     if (owner < 0)
         return reply<BaseResp>(code::notFound, "健康卡不存在");
-    if (!mayWriteCard(db, call, owner))
+    if (!Rights(db, call).mayWriteCard(owner))
         return cardDenied(owner);
     db.run("UPDATE cards SET title=?1, btp=?2, body=?3, meta=?4, share=?5 WHERE id=?6", req.title(), req.btp(),
            req.body(), req.meta(), req.share(), req.id());
@@ -380,7 +436,7 @@ BaseResp delCard(const IDReq &req, Call &call)
     const int64_t owner = db.scalar("SELECT owner FROM cards WHERE id=?1", -1, req.id());
     if (owner < 0)
         return reply<BaseResp>(code::notFound, "健康卡不存在");
-    if (!mayWriteCard(db, call, owner))
+    if (!Rights(db, call).mayWriteCard(owner))
         return cardDenied(owner);
     db.run("DELETE FROM cards WHERE id=?1", req.id());
     return okReply<BaseResp>();
@@ -390,11 +446,11 @@ BaseResp delCard(const IDReq &req, Call &call)
 
 void addUserRoutes(Router &router)
 {
-    router.add("/quser.User/Login", Access::Open, &login);
-    router.add("/quser.User/Regist", Access::Token, &regist);
+    router.add("/quser.User/Login", Access::Open, &login, Lane::Hashing);
+    router.add("/quser.User/Regist", Access::Token, &regist, Lane::Hashing);
     router.add("/quser.User/HasAcct", Access::Open, &hasAcct);
     router.add("/quser.User/AuthCode", Access::Open, &authCode);
-    router.add("/quser.User/SetPasswd", Access::Open, &setPasswd);
+    router.add("/quser.User/SetPasswd", Access::Open, &setPasswd, Lane::Hashing);
     router.add("/quser.User/GetUser", Access::Token, &getUser);
     router.add("/quser.User/GetUsers", Access::Token, &getUsers);
     router.add("/quser.User/SetUserInt", Access::Token, &setUserInt);

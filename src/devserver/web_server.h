@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,10 +13,16 @@ namespace devserver {
 
 class ObjectStore;
 
-// The object store over HTTPS: PUT to a presigned link stores the bytes; GET /<bucket>/<name> and
-// GET /file/<name> serve stored objects with their type and length; nothing else is answered.
+// The object store over HTTPS: PUT to a presigned link stores the bytes (any content type, at most
+// 20 MB); GET /<bucket>/<name> and GET /file/<name> serve stored objects with their type and length,
+// or one byte range of them; nothing else is answered, and no folder is ever listed.
 class WebServer {
 public:
+    // Connections served at once; more wait for a free one.
+    static constexpr size_t kMaxConnections = 256;
+    // A client that sends or takes nothing for this long is dropped.
+    static constexpr int kTimeoutSeconds = 10;
+
     WebServer(ObjectStore &store, const std::string &certFile, const std::string &keyFile);
     ~WebServer();
 

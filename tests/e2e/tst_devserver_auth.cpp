@@ -1,6 +1,7 @@
 // qel-devserver: sign-in, call signatures, session tokens, password reset and rights, through the
 // console's own accessors (and a raw client where the console cannot send what is tested).
 #include "api/hashes.h"
+#include "api/qel_cart.h"
 #include "api/qel_cata.h"
 #include "api/qel_shop.h"
 #include "api/qel_user.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -59,6 +61,36 @@ Outcome outcome(const R &reply)
     return reply ? Outcome{reply->code(), reply->msg()} : Outcome{-100, reply.error().message.toStdString()};
 }
 
+// A wrong sign-in in flight; notes its place among the calls that finished.
+QCoro::Task<> wrongSignIn(std::string acct, int *finished, int *place)
+{
+    quser::LoginReq req;
+    req.set_acct(acct);
+    req.set_passwd(std::string(32, '0'));
+    auto call = QelUser::to().login(req);
+    auto reply = co_await call;
+    *place = ++*finished;
+}
+
+QCoro::Task<> accountCheck(std::string acct, int *finished, int *place, qint64 *code)
+{
+    quser::AcctReq req;
+    req.set_acct(acct);
+    auto call = QelUser::to().hasAcct(req);
+    auto reply = co_await call;
+    *code = reply ? reply->code() : -100;
+    *place = ++*finished;
+}
+
+quser::SetPasswdReq newPassword(qint64 uid, const QString &password, const QString &code = {})
+{
+    quser::SetPasswdReq req;
+    req.set_id(uid);
+    req.set_passwd(qelMd5(password).toStdString());
+    req.set_code(code.toStdString());
+    return req;
+}
+
 } // namespace
 
 class TestDevserverAuth : public QObject {
@@ -68,6 +100,17 @@ private:
     std::unique_ptr<DevServer> m_server;
     std::unique_ptr<TestEnv> m_env;
     QStringList m_secrets; // what must never appear in the log
+
+    // Demo records the reads below are about, found by the super-administrator.
+    struct Known {
+        qint64 merchantStaff = 0; // the merchant staff member (merchant 1, also merchant 4)
+        qint64 requOf1 = 0, requOf2 = 0;
+        qint64 applicantOf1 = 0; // applied to merchant 1, and has health cards
+        qint64 stranger = 0;     // never applied to merchant 1, has health cards
+        qint64 strangersCard = 0;
+        qint64 colleague = 0; // another staff member of merchant 1
+        qint64 staffOf2 = 0;  // a staff member of merchant 2
+    } m_known;
 
     DevServer::Account account(const QString &role) const { return m_server->account(role); }
 
@@ -272,6 +315,8 @@ private slots:
         QTest::newRow("signature cut short") << "signature";
         QTest::newRow("user id in the metadata differs") << "userid";
         QTest::newRow("not a token") << "garbage";
+        // The same signature bytes spelled with the unused last bits set: another text, refused.
+        QTest::newRow("signature not canonical base64url") << "noncanonical";
     }
 
     void tamperedToken()
@@ -298,6 +343,15 @@ private slots:
             token.chop(4);
         } else if (variant == "userid") {
             sentUid = 1;
+        } else if (variant == "noncanonical") {
+            static const QString digits =
+                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+            // 32 bytes in 43 characters: the last one carries 2 bits that must be zero.
+            QCOMPARE(parts[2].size(), 43);
+            const qsizetype v = digits.indexOf(parts[2].back());
+            QCOMPARE(v & 3, 0);
+            parts[2].back() = digits[v | 1];
+            token = parts.join(QLatin1Char('.'));
         } else {
             token = QStringLiteral("abc.def");
         }
@@ -323,50 +377,80 @@ private slots:
         QVERIFY(devSignIn(*m_env, a.account, a.password).isEmpty());
     }
 
-    void passwordReset()
+    // A user with a known password, registered by the super-administrator; answers its id.
+    qint64 newUser(const QString &account, const QString &password)
     {
+        signInAs(QStringLiteral("super_admin"));
+        quser::RegistReq reg;
+        reg.set_acct(account.toStdString());
+        reg.set_passwd(qelMd5(password).toStdString());
+        reg.set_nick("测试用户");
+        const auto r = runAwait(QelUser::to().regist(reg));
         renewEnv(m_env, *m_server);
-        const auto a = account("merchant_staff");
+        return r && r->code() == 0 ? r->data().id() : 0;
+    }
+
+    // Asks for a reset code and reads it from the outbox, where the owner of the account gets it.
+    QString sendCode(const QString &account)
+    {
+        quser::AuthCodeReq req;
+        req.set_acct(account.toStdString());
+        const auto sent = runAwait(QelUser::to().authCode(req));
+        if (!sent || sent->code() != 0)
+            return {};
+        // Whoever asked learns nothing: the code is not in the answer.
+        if (!sent->data().empty())
+            return QStringLiteral("answered");
+        const QRegularExpression line(QStringLiteral("\\[outbox\\] to ") + QRegularExpression::escape(account) +
+                                      QStringLiteral(": 您的验证码是 (\\d{6})"));
+        QString code;
+        for (auto it = line.globalMatch(m_server->outbox()); it.hasNext();)
+            code = it.next().captured(1);
+        m_secrets << code;
+        return code;
+    }
+
+    void passwordResetNeedsTheCode()
+    {
+        const qint64 uid = newUser(QStringLiteral("13700000101"), QStringLiteral("Start123"));
+        const qint64 other = newUser(QStringLiteral("13700000102"), QStringLiteral("Start123"));
+        QVERIFY(uid && other);
         // A session from before the reset.
         QString oldToken;
-        QVERIFY(devSignIn(*m_env, a.account, a.password, nullptr, &oldToken).isEmpty());
-        const qint64 uid = m_env->header->value("gateway-userid").toLongLong();
-        runTask(m_env->header->init(0, QString()));
+        QVERIFY(
+            devSignIn(*m_env, QStringLiteral("13700000101"), QStringLiteral("Start123"), nullptr, &oldToken).isEmpty());
+        renewEnv(m_env, *m_server);
 
-        // Without a code, no password can be set.
-        quser::SetPasswdReq set;
-        set.set_id(uid);
-        set.set_passwd(qelMd5(QStringLiteral("NewSecret42")).toStdString());
-        const auto early = runAwait(QelUser::to().setPasswd(set));
-        QVERIFY(early.ok());
-        QCOMPARE(early->code(), qint64(3));
-
-        quser::AuthCodeReq codeReq;
-        codeReq.set_acct(a.account.toStdString());
-        const auto sent = runAwait(QelUser::to().authCode(codeReq));
-        QVERIFY(sent.ok());
-        QCOMPARE(sent->code(), qint64(0));
-        const QString code = QString::fromStdString(sent->data());
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{6}$")).match(code).hasMatch());
-        m_secrets << code;
-        // "Sent" on the server's own console, not in its log.
-        QVERIFY(m_server->outbox().contains(code));
+        const QString code = sendCode(QStringLiteral("13700000101"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{6}$")).match(code).hasMatch(), qPrintable(code));
         // A second code within the minute is refused.
-        const auto again = runAwait(QelUser::to().authCode(codeReq));
-        QVERIFY(again.ok());
-        QCOMPARE(again->code(), qint64(7));
+        quser::AuthCodeReq again;
+        again.set_acct("13700000101");
+        QCOMPARE(runAwait(QelUser::to().authCode(again))->code(), qint64(7));
 
-        const auto done = runAwait(QelUser::to().setPasswd(set));
+        const QString wrong = code == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+        const auto tries = std::vector<std::pair<quser::SetPasswdReq, std::string>>{
+            {newPassword(uid, QStringLiteral("NewSecret42")), "no code, no session"},
+            {newPassword(uid, QStringLiteral("NewSecret42"), wrong), "a wrong code"},
+            {newPassword(other, QStringLiteral("NewSecret42"), code), "the code of another account"},
+        };
+        for (const auto &[req, what] : tries) {
+            const auto r = runAwait(QelUser::to().setPasswd(req));
+            QVERIFY(r.ok());
+            QVERIFY2(r->code() == 3, what.c_str());
+        }
+        const auto refused = runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("NewSecret42"), wrong)));
+        QCOMPARE(QString::fromStdString(refused->msg()), QStringLiteral("验证码错误"));
+
+        const auto done = runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("NewSecret42"), code)));
         QVERIFY(done.ok());
         QCOMPARE(done->code(), qint64(0));
         // The code allows one change only.
-        set.set_passwd(qelMd5(QStringLiteral("Another99")).toStdString());
-        const auto twice = runAwait(QelUser::to().setPasswd(set));
-        QVERIFY(twice.ok());
+        const auto twice = runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("Another99"), code)));
         QCOMPARE(twice->code(), qint64(3));
 
-        QVERIFY(!devSignIn(*m_env, a.account, a.password).isEmpty());
-        QVERIFY(devSignIn(*m_env, a.account, QStringLiteral("NewSecret42")).isEmpty());
+        QVERIFY(!devSignIn(*m_env, QStringLiteral("13700000101"), QStringLiteral("Start123")).isEmpty());
+        QVERIFY(devSignIn(*m_env, QStringLiteral("13700000101"), QStringLiteral("NewSecret42")).isEmpty());
         // Sessions from before the change end with it.
         runTask(m_env->header->init(uid, oldToken));
         quser::IDReq who;
@@ -374,19 +458,108 @@ private slots:
         const auto stale = runAwait(QelUser::to().getUser(who));
         QVERIFY(!stale.ok());
         QVERIFY(stale.error().unauthenticated());
+    }
 
-        // Signed in, the user sets his own password; the demo account gets its password back.
-        QVERIFY(devSignIn(*m_env, a.account, QStringLiteral("NewSecret42")).isEmpty());
-        set.set_passwd(qelMd5(a.password).toStdString());
-        const auto own = runAwait(QelUser::to().setPasswd(set));
-        QVERIFY(own.ok());
-        QCOMPARE(own->code(), qint64(0));
-        // But not another user's.
-        set.set_id(1);
-        const auto other = runAwait(QelUser::to().setPasswd(set));
-        QVERIFY(other.ok());
-        QCOMPARE(other->code(), qint64(3));
-        QVERIFY(devSignIn(*m_env, a.account, a.password).isEmpty());
+    void fiveWrongCodesVoidIt()
+    {
+        const qint64 uid = newUser(QStringLiteral("13700000103"), QStringLiteral("Start123"));
+        const QString code = sendCode(QStringLiteral("13700000103"));
+        QVERIFY(!code.isEmpty());
+        const QString wrong = code == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("NewSecret42"), wrong)))->code(),
+                     qint64(3));
+        const auto late = runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("NewSecret42"), code)));
+        QCOMPARE(late->code(), qint64(3));
+        QVERIFY(m_server->log().contains(QStringLiteral("reset code of uid=%1 voided").arg(uid)));
+        QVERIFY(devSignIn(*m_env, QStringLiteral("13700000103"), QStringLiteral("Start123")).isEmpty());
+    }
+
+    void resetWhileTheLastUsersTokenIsStillSent()
+    {
+        // After signing out the console keeps sending the last token; a reset of another account works.
+        const qint64 uid = newUser(QStringLiteral("13700000104"), QStringLiteral("Start123"));
+        signInAs(QStringLiteral("merchant_staff"));
+        const QString code = sendCode(QStringLiteral("13700000104"));
+        const auto done = runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("NewSecret42"), code)));
+        QCOMPARE(done->code(), qint64(0));
+        QVERIFY(devSignIn(*m_env, QStringLiteral("13700000104"), QStringLiteral("NewSecret42")).isEmpty());
+    }
+
+    void passwordWithASession_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("target"); // a role, or "" for the caller
+        QTest::addColumn<qint64>("code");
+        QTest::newRow("merchant staff, his own") << "merchant_staff"
+                                                 << "" << 0LL;
+        QTest::newRow("super administrator, his own") << "super_admin"
+                                                      << "" << 0LL;
+        // Platform staff hold the user right, which does not reach passwords.
+        QTest::newRow("platform staff, the super administrator's") << "platform_staff"
+                                                                   << "super_admin" << 3LL;
+        QTest::newRow("platform staff, a merchant's staff member's") << "platform_staff"
+                                                                     << "merchant_staff" << 3LL;
+        QTest::newRow("super administrator, another's") << "super_admin"
+                                                        << "platform_staff" << 3LL;
+    }
+
+    void passwordWithASession()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, target);
+        QFETCH(qint64, code);
+        const auto who = account(target.isEmpty() ? role : target);
+        renewEnv(m_env, *m_server);
+        quser::Profile targetProfile;
+        QVERIFY(devSignIn(*m_env, who.account, who.password, &targetProfile).isEmpty());
+        signInAs(role);
+        // The account's own password again, so the demo accounts stay as they are.
+        const auto r = runAwait(QelUser::to().setPasswd(newPassword(targetProfile.id(), who.password)));
+        QVERIFY(r.ok());
+        QCOMPARE(r->code(), code);
+        QVERIFY(devSignIn(*m_env, who.account, who.password).isEmpty());
+    }
+
+    void signInLocksAfterFiveWrongPasswords()
+    {
+        const qint64 uid = newUser(QStringLiteral("13700000105"), QStringLiteral("Start123"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(devSignIn(*m_env, QStringLiteral("13700000105"), QStringLiteral("wrong%1").arg(i)),
+                     QStringLiteral("Login answered 2 帐号或密码错误"));
+        // Locked: the right password answers as a wrong one.
+        QCOMPARE(devSignIn(*m_env, QStringLiteral("13700000105"), QStringLiteral("Start123")),
+                 QStringLiteral("Login answered 2 帐号或密码错误"));
+        QVERIFY(m_server->log().contains(QStringLiteral("sign-in of uid=%1 locked for 15 minutes").arg(uid)));
+        // Other accounts are not touched.
+        QVERIFY(devSignIn(*m_env, account("platform_staff").account, account("platform_staff").password).isEmpty());
+        // A password reset by code ends the lock.
+        renewEnv(m_env, *m_server);
+        const QString code = sendCode(QStringLiteral("13700000105"));
+        QCOMPARE(runAwait(QelUser::to().setPasswd(newPassword(uid, QStringLiteral("NewSecret42"), code)))->code(),
+                 qint64(0));
+        QVERIFY(devSignIn(*m_env, QStringLiteral("13700000105"), QStringLiteral("NewSecret42")).isEmpty());
+    }
+
+    void aFloodOfSignInsDoesNotHoldUpOtherCalls()
+    {
+        // Wrong passwords for unknown accounts (each costs a full password hash), all sent at once,
+        // then one cheap call: it is answered long before the sign-ins are worked off.
+        renewEnv(m_env, *m_server);
+        constexpr int kSignIns = 24;
+        int finished = 0;
+        std::vector<int> places(kSignIns, 0);
+        std::vector<QCoro::Task<>> calls;
+        for (int i = 0; i < kSignIns; ++i)
+            calls.push_back(wrongSignIn("flood" + std::to_string(i) + "@qel.demo", &finished, &places[size_t(i)]));
+        QTest::qWait(100);
+        int checkPlace = 0;
+        qint64 checkCode = -1;
+        calls.push_back(
+            accountCheck(account("platform_staff").account.toStdString(), &finished, &checkPlace, &checkCode));
+        QTRY_VERIFY_WITH_TIMEOUT(finished == kSignIns + 1, 60000);
+        QCOMPARE(checkCode, qint64(0));
+        QVERIFY2(checkPlace <= kSignIns / 2, qPrintable(QStringLiteral("answered as call %1").arg(checkPlace)));
     }
 
     void rights_data()
@@ -430,6 +603,13 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QString, action);
         QFETCH(qint64, code);
+        // A staff record of merchant 5, found by someone who may read them.
+        signInAs(QStringLiteral("super_admin"));
+        qshop::GetActorsReq staffOf5;
+        staffOf5.set_sid(5);
+        const auto actors = runAwait(QelShop::to().getActors(staffOf5));
+        QVERIFY(actors && actors->data_size() > 0);
+        const qint64 actorOf5 = actors->data(0).id();
         signInAs(role);
         const std::map<QString, std::function<Outcome()>> actions{
             {"addShop",
@@ -469,14 +649,9 @@ private slots:
                  return outcome(r);
              }},
             {"setAcl",
-             [] {
-                 qshop::GetActorsReq g;
-                 g.set_sid(5);
-                 auto actors = runAwait(QelShop::to().getActors(g));
-                 if (!actors || actors->data_size() == 0)
-                     return Outcome{-200, {}};
+             [actorOf5] {
                  qshop::SetStrReq s;
-                 s.set_id(actors->data(0).id());
+                 s.set_id(actorOf5);
                  s.set_key("ACL");
                  s.set_value("1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0");
                  auto r = runAwait(QelShop::to().setACL(s));
@@ -517,6 +692,169 @@ private slots:
         // A refusal is a Code with a readable message naming what is missing.
         if (code == 3)
             QVERIFY2(QString::fromStdString(msg).contains(QStringLiteral("权限")), msg.c_str());
+    }
+
+    void findKnownRecords()
+    {
+        signInAs(QStringLiteral("super_admin"));
+        quser::Profile staff;
+        renewEnv(m_env, *m_server);
+        QVERIFY(
+            devSignIn(*m_env, account("merchant_staff").account, account("merchant_staff").password, &staff).isEmpty());
+        m_known.merchantStaff = staff.id();
+        signInAs(QStringLiteral("super_admin"));
+        const auto hasCards = [](qint64 uid) {
+            quser::KeyPageReq req;
+            req.set_id(uid);
+            req.set_page(1);
+            req.set_pagesize(20);
+            const auto r = runAwait(QelCard::to().getCards(req));
+            return r && r->code() == 0 ? r->data(0).id() : qint64(0);
+        };
+        std::set<qint64> applied; // applicants and beneficiaries of merchant 1
+        for (qint64 sid : {1, 2}) {
+            qcart::KeyPageReq req;
+            req.set_id(sid);
+            req.set_tp(99);
+            req.set_page(1);
+            req.set_pagesize(500);
+            const auto r = runAwait(QelRequ::to().getRequByShop(req));
+            QVERIFY(r && r->code() == 0);
+            (sid == 1 ? m_known.requOf1 : m_known.requOf2) = r->data(0).id();
+            if (sid != 1)
+                continue;
+            for (const auto &q : r->data()) {
+                applied.insert(q.uid());
+                const auto due = QJsonDocument::fromJson(QByteArray::fromStdString(q.due())).object();
+                if (due.value("user").toObject().contains("uid"))
+                    applied.insert(due.value("user").toObject().value("uid").toInteger());
+            }
+        }
+        for (qint64 uid : applied)
+            if (!m_known.applicantOf1 && hasCards(uid))
+                m_known.applicantOf1 = uid;
+        for (qint64 uid = 11; uid < 80 && !m_known.stranger; ++uid)
+            if (!applied.count(uid) && uid != m_known.merchantStaff)
+                if (const qint64 card = hasCards(uid))
+                    m_known.stranger = uid, m_known.strangersCard = card;
+        for (qint64 sid : {1, 2}) {
+            qshop::GetActorsReq req;
+            req.set_sid(sid);
+            const auto r = runAwait(QelShop::to().getActors(req));
+            QVERIFY(r && r->code() == 0);
+            for (const auto &a : r->data())
+                if (a.uid() != m_known.merchantStaff)
+                    (sid == 1 ? m_known.colleague : m_known.staffOf2) = a.uid();
+        }
+        QVERIFY(m_known.requOf1 && m_known.requOf2 && m_known.applicantOf1 && m_known.stranger && m_known.colleague &&
+                m_known.staffOf2);
+    }
+
+    void readsFollowTheRights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<qint64>("code");
+        // Merchant staff: requ, shop, goods and actor for merchant 1; requView for merchant 4.
+        const QString m = QStringLiteral("merchant_staff");
+        QTest::newRow("merchant: every merchant's applications") << m << "requs 0" << 3LL;
+        QTest::newRow("merchant: his merchant's applications") << m << "requs 1" << 0LL;
+        QTest::newRow("merchant: another merchant's applications") << m << "requs 2" << 3LL;
+        QTest::newRow("merchant: another merchant's export") << m << "range 2" << 3LL;
+        QTest::newRow("merchant: his merchant's export") << m << "range 1" << 0LL;
+        QTest::newRow("merchant: step log at his merchant") << m << "log 1" << 0LL;
+        QTest::newRow("merchant: step log at another merchant") << m << "log 2" << 3LL;
+        QTest::newRow("merchant: the user list") << m << "users" << 3LL;
+        QTest::newRow("merchant: his own profile") << m << "user self" << 0LL;
+        QTest::newRow("merchant: an applicant's profile") << m << "user applicant" << 0LL;
+        QTest::newRow("merchant: a stranger's profile") << m << "user stranger" << 3LL;
+        QTest::newRow("merchant: an applicant's health cards") << m << "cards applicant" << 0LL;
+        QTest::newRow("merchant: a stranger's health cards") << m << "cards stranger" << 3LL;
+        QTest::newRow("merchant: a stranger's card by id") << m << "card stranger" << 3LL;
+        QTest::newRow("merchant: the symptom library") << m << "library" << 0LL;
+        QTest::newRow("merchant: his own rights") << m << "acl self 1" << 0LL;
+        QTest::newRow("merchant: his own rights at another merchant") << m << "acl self 4" << 0LL;
+        QTest::newRow("merchant: a colleague's rights (actor)") << m << "acl colleague 1" << 0LL;
+        QTest::newRow("merchant: rights at another merchant") << m << "acl staff2 2" << 3LL;
+        QTest::newRow("merchant: his merchant's staff") << m << "actors 1" << 0LL;
+        QTest::newRow("merchant: another merchant's staff") << m << "actors 2" << 3LL;
+        // Platform staff: requ and user for the platform, no actor.
+        const QString p = QStringLiteral("platform_staff");
+        QTest::newRow("platform: every merchant's applications") << p << "requs 0" << 0LL;
+        QTest::newRow("platform: the user list") << p << "users" << 0LL;
+        QTest::newRow("platform: a stranger's profile") << p << "user stranger" << 0LL;
+        QTest::newRow("platform: a stranger's health cards") << p << "cards stranger" << 0LL;
+        QTest::newRow("platform: a merchant's staff member's rights") << p << "acl colleague 1" << 3LL;
+        QTest::newRow("platform: the platform's staff") << p << "actors 0" << 3LL;
+        QTest::newRow("super administrator: another merchant's staff") << "super_admin"
+                                                                       << "actors 2" << 0LL;
+        QTest::newRow("super administrator: rights anywhere") << "super_admin"
+                                                              << "acl staff2 2" << 0LL;
+    }
+
+    void readsFollowTheRights()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, read);
+        QFETCH(qint64, code);
+        signInAs(role);
+        const QStringList w = read.split(QLatin1Char(' '));
+        const std::map<QString, qint64> who{{"self", role == "merchant_staff" ? m_known.merchantStaff : 0},
+                                            {"applicant", m_known.applicantOf1},
+                                            {"stranger", m_known.stranger},
+                                            {"colleague", m_known.colleague},
+                                            {"staff2", m_known.staffOf2}};
+        Outcome got{-200, {}};
+        if (w[0] == "requs" || w[0] == "range") {
+            qcart::KeyPageReq req;
+            req.set_id(w[1].toLongLong());
+            req.set_tp(99);
+            req.set_page(w[0] == "range" ? 0 : 1);
+            req.set_pagesize(w[0] == "range" ? QDateTime::currentSecsSinceEpoch() : 100);
+            got = w[0] == "range" ? outcome(runAwait(QelRequ::to().getRequRange(req)))
+                                  : outcome(runAwait(QelRequ::to().getRequByShop(req)));
+        } else if (w[0] == "log") {
+            qcart::GetActLogReq req;
+            req.set_tp(1);
+            req.set_oid(w[1] == "1" ? m_known.requOf1 : m_known.requOf2);
+            got = outcome(runAwait(QelOxdo::to().getActLog(req)));
+        } else if (w[0] == "users") {
+            quser::KeyPageReq req;
+            req.set_id(-1);
+            req.set_tp(99);
+            req.set_page(1);
+            req.set_pagesize(20);
+            got = outcome(runAwait(QelUser::to().getUsers(req)));
+        } else if (w[0] == "user") {
+            quser::IDReq req;
+            req.set_id(who.at(w[1]));
+            got = outcome(runAwait(QelUser::to().getUser(req)));
+        } else if (w[0] == "cards" || w[0] == "library") {
+            quser::KeyPageReq req;
+            req.set_id(w[0] == "library" ? 0 : who.at(w[1]));
+            req.set_tp(w[0] == "library" ? 1 : 0);
+            req.set_page(1);
+            req.set_pagesize(20);
+            got = outcome(runAwait(QelCard::to().getCards(req)));
+        } else if (w[0] == "card") {
+            quser::IDReq req;
+            req.set_id(m_known.strangersCard);
+            got = outcome(runAwait(QelCard::to().getCard(req)));
+        } else if (w[0] == "acl") {
+            qshop::GetACLReq req;
+            req.set_uid(who.at(w[1]));
+            req.set_sid(w[2].toLongLong());
+            got = outcome(runAwait(QelShop::to().getACL(req)));
+        } else if (w[0] == "actors") {
+            qshop::GetActorsReq req;
+            req.set_sid(w[1].toLongLong());
+            got = outcome(runAwait(QelShop::to().getActors(req)));
+        }
+        QVERIFY2(
+            got.first == code,
+            (QString::number(got.first) + QLatin1Char(' ') + QString::fromStdString(got.second)).toUtf8().constData());
+        if (code == 3)
+            QVERIFY(QString::fromStdString(got.second).contains(QStringLiteral("权限")));
     }
 
     void tokenExpires()

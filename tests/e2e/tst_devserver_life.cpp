@@ -7,9 +7,13 @@
 #include "support/devserver_fixture.h"
 #include "support/test_env.h"
 
+#include "devserver/db.h"
+
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <optional>
@@ -34,6 +38,32 @@ QCoro::Task<> collect(Call call, std::optional<qint64> &code)
 {
     const auto reply = co_await call;
     code = reply ? reply->code() : -100;
+}
+
+// The applications of every merchant, as the super-administrator reads them.
+std::vector<qcart::RequInfo> allApplications(TestEnv &env, const DevServer &server)
+{
+    std::vector<qcart::RequInfo> out;
+    const auto a = server.account("super_admin");
+    if (!devSignIn(env, a.account, a.password).isEmpty())
+        return out;
+    for (qint64 page = 1; page < 20; ++page) {
+        qcart::KeyPageReq req;
+        req.set_tp(99);
+        req.set_page(page);
+        req.set_pagesize(100);
+        const auto r = runAwait(QelRequ::to().getRequByShop(req));
+        if (!r || r->code() != 0)
+            break;
+        out.insert(out.end(), r->data().begin(), r->data().end());
+    }
+    return out;
+}
+
+QByteArray archiveOf(const DevServer &server, const std::string &sn)
+{
+    const HttpResult r = devHttp(server, "GET", "/file/" + QByteArray::fromStdString(sn) + ".pdf");
+    return r.status == 200 ? r.body : QByteArray();
 }
 
 } // namespace
@@ -160,6 +190,106 @@ private slots:
         QCOMPARE(qint64(all->data_size()), users);
         QCOMPARE(devHttp(server, "GET", "/qelgoods/1.jpg").status, 200);
         QCOMPARE(server.accounts().size(), 3);
+    }
+
+    void archivesOwedAtACrashAreWrittenAtStart()
+    {
+        DevServer server(true);
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        TestEnv env(server.settings());
+        const auto requs = allApplications(env, server);
+        const auto shipping = std::find_if(requs.begin(), requs.end(), [](const auto &r) { return r.stat() == 10; });
+        const auto completed = std::find_if(requs.begin(), requs.end(), [](const auto &r) { return r.stat() == 30; });
+        QVERIFY(shipping != requs.end() && completed != requs.end());
+        const QByteArray before = archiveOf(server, completed->sn());
+        QVERIFY(before.startsWith("%PDF"));
+        QVERIFY(archiveOf(server, shipping->sn()).isEmpty());
+
+        // Killed right after two steps were committed, before their documents were written: a close,
+        // and a return of a completed application (whose document from before is now out of date).
+        server.stop(SIGKILL);
+        {
+            devserver::Db db((server.dataDir() + QStringLiteral("/qel.db")).toStdString());
+            auto l = db.lock();
+            l.run("UPDATE requs SET stat=31, archive_due=1 WHERE id=?1", shipping->id());
+            l.run("UPDATE requs SET stat=32, archive_due=1 WHERE id=?1", completed->id());
+        }
+        QVERIFY2(server.restart(), qPrintable(server.lastError()));
+        QVERIFY(archiveOf(server, shipping->sn()).startsWith("%PDF"));
+        const QByteArray after = archiveOf(server, completed->sn());
+        QVERIFY(after.startsWith("%PDF"));
+        QVERIFY(after != before);
+        QVERIFY(server.log().contains(QStringLiteral("wrote 2 of 2 owed archives")));
+        // Written once: the next start owes nothing.
+        QVERIFY2(server.restart(), qPrintable(server.lastError()));
+        QCOMPARE(server.log().count(QStringLiteral("owed archives")), 1);
+    }
+
+    void oldGuessableNumbersAreReplaced()
+    {
+        DevServer server(true);
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        std::vector<qcart::RequInfo> requs;
+        {
+            TestEnv env(server.settings());
+            requs = allApplications(env, server);
+        }
+        const auto done = std::find_if(requs.begin(), requs.end(), [](const auto &r) { return r.stat() == 30; });
+        QVERIFY(done != requs.end());
+        const QString files = server.dataDir() + QStringLiteral("/objects/file/");
+        // A data folder from before: a number made of the date and a sequence, its document beside it.
+        QVERIFY(server.stop());
+        {
+            devserver::Db db((server.dataDir() + QStringLiteral("/qel.db")).toStdString());
+            db.lock().run("UPDATE requs SET sn='R202601010001' WHERE id=?1", done->id());
+        }
+        QVERIFY(QFile::rename(files + QString::fromStdString(done->sn()) + QStringLiteral(".pdf"),
+                              files + QStringLiteral("R202601010001.pdf")));
+        QVERIFY2(server.restart(), qPrintable(server.lastError()));
+        QCOMPARE(devHttp(server, "GET", "/file/R202601010001.pdf").status, 404);
+        TestEnv env(server.settings());
+        const auto now = allApplications(env, server);
+        const auto renamed = std::find_if(now.begin(), now.end(), [&](const auto &r) { return r.id() == done->id(); });
+        QVERIFY(renamed != now.end());
+        QVERIFY(QRegularExpression(QStringLiteral("^R\\d{8}-[0-9A-HJKMNP-TV-Z]{12}$"))
+                    .match(QString::fromStdString(renamed->sn()))
+                    .hasMatch());
+        QVERIFY(archiveOf(server, renamed->sn()).startsWith("%PDF"));
+    }
+
+    void oldLargeTextsStillFitAPage()
+    {
+        DevServer server(true);
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        // Two projects of merchant 1 with 3 MB of tags and introduction each, from before the limits.
+        QVERIFY(server.stop());
+        {
+            devserver::Db db((server.dataDir() + QStringLiteral("/qel.db")).toStdString());
+            const std::string big(3 << 20, 'x');
+            db.lock().run("UPDATE goods SET tags=?1, intro=?1 WHERE id IN (SELECT id FROM goods WHERE sid=1 ORDER BY "
+                          "id DESC LIMIT 2)",
+                          big);
+        }
+        QVERIFY2(server.restart(), qPrintable(server.lastError()));
+        TestEnv env(server.settings());
+        const auto a = server.account("merchant_staff");
+        QVERIFY(devSignIn(env, a.account, a.password).isEmpty());
+        for (qint64 sid : {0, 1}) {
+            qshop::KeyPageReq req;
+            req.set_id(sid);
+            req.set_page(1);
+            req.set_pagesize(20);
+            const auto page = runAwait(QelGoods::to().goodsShop(req));
+            QVERIFY2(page.ok(), qPrintable(page.error().message));
+            QCOMPARE(page->code(), qint64(0));
+            QVERIFY(page->data_size() >= 3);
+            QVERIFY(page->ByteSizeLong() <= 2u << 20);
+            int cut = 0;
+            for (const auto &g : page->data())
+                cut += g.tags().size() < (3u << 20) && g.tags().size() > 1000;
+            QCOMPARE(cut, 2); // shortened, still there
+        }
+        QVERIFY(server.log().contains(QStringLiteral("cut to fit")));
     }
 
     void stopsCleanly_data()

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -238,6 +239,61 @@ private slots:
         const auto done = find(30);
         QVERIFY(done);
         QCOMPARE(devHttp(*m_server, "GET", "/file/" + QByteArray::fromStdString(done->sn()) + ".pdf").status, 200);
+    }
+
+    void stepsNameTheStatusTheyLeave_data()
+    {
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("exp");
+        QTest::addColumn<qint64>("prev"); // -1: not sent, as the console sends its steps
+        QTest::addColumn<qint64>("next");
+        QTest::addColumn<qint64>("code");
+        QTest::newRow("a close meant for status 2 reaching status 10") << 10LL << 0LL << 2LL << 31LL << 6LL;
+        QTest::newRow("a close naming the status it leaves") << 10LL << 0LL << 10LL << 31LL << 0LL;
+        QTest::newRow("a rejection naming the draft status") << 1LL << -1LL << 0LL << 0LL << 6LL;
+        QTest::newRow("a rejection naming nothing") << 1LL << -1LL << -1LL << 0LL << 0LL;
+    }
+
+    void stepsNameTheStatusTheyLeave()
+    {
+        QFETCH(qint64, from);
+        QFETCH(qint64, exp);
+        QFETCH(qint64, prev);
+        QFETCH(qint64, next);
+        QFETCH(qint64, code);
+        const auto requ = find(from, -1, exp);
+        QVERIFY(requ);
+        auto act = step(*requ, next, "关闭", "测试");
+        if (prev >= 0)
+            act.set_prev(prev);
+        const auto reply = runAwait(QelRequ::to().actRequ(act));
+        QVERIFY(reply.ok());
+        QCOMPARE(reply->code(), code);
+        QCOMPARE(reload(*requ).stat(), code == 0 ? next : from);
+    }
+
+    void numbersCannotBeGuessed()
+    {
+        // The date, a dash and 60 random bits; the document of each finished application is there.
+        const QRegularExpression form(QStringLiteral("^R\\d{8}-[0-9A-HJKMNP-TV-Z]{12}$"));
+        std::set<std::string> seen;
+        int documents = 0;
+        for (qint64 page = 1; page < 10; ++page) {
+            const auto reply = runAwait(QelRequ::to().getRequByShop(requPage(0, 99, page)));
+            if (!reply || reply->code() != 0)
+                break;
+            for (const auto &r : reply->data()) {
+                QVERIFY2(form.match(QString::fromStdString(r.sn())).hasMatch(), r.sn().c_str());
+                QVERIFY(seen.insert(r.sn()).second);
+                if (r.stat() == 0 || r.stat() >= 30) {
+                    QCOMPARE(devHttp(*m_server, "GET", "/file/" + QByteArray::fromStdString(r.sn()) + ".pdf").status,
+                             200);
+                    ++documents;
+                }
+            }
+        }
+        QVERIFY(seen.size() > 100);
+        QVERIFY(documents > 20);
     }
 
     void whoMayStep_data()

@@ -696,6 +696,113 @@ private slots:
         }
     }
 
+    void textLimits_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length"); // characters, Chinese ones where the limit counts characters
+        QTest::addColumn<qint64>("code");
+        QTest::newRow("project tags at the limit") << "SetGoods"
+                                                   << "Tags" << 100 << 0LL;
+        QTest::newRow("project tags over it") << "SetGoods"
+                                              << "Tags" << 101 << 1LL;
+        QTest::newRow("project introduction") << "SetGoods"
+                                              << "Intro" << 201 << 1LL;
+        QTest::newRow("project address") << "SetGoods"
+                                         << "Addr" << 201 << 1LL;
+        QTest::newRow("project description (bytes)") << "SetGoods"
+                                                     << "Body" << 16385 << 1LL;
+        QTest::newRow("project questionnaire (bytes)") << "SetGoods"
+                                                       << "Spec" << 32769 << 1LL;
+        QTest::newRow("one project field, over") << "SetGoodsStr"
+                                                 << "Tags" << 101 << 1LL;
+        QTest::newRow("one project field, at the limit") << "SetGoodsStr"
+                                                         << "Intro" << 200 << 0LL;
+        QTest::newRow("merchant details (bytes)") << "AddShop"
+                                                  << "Info" << 8193 << 1LL;
+        QTest::newRow("health card (bytes)") << "AddCard"
+                                             << "Body" << 65537 << 1LL;
+        QTest::newRow("new user's nickname") << "Regist"
+                                             << "Nick" << 21 << 1LL;
+        QTest::newRow("step remark") << "ActRequ"
+                                     << "Info" << 501 << 1LL;
+    }
+
+    void textLimits()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        QFETCH(qint64, code);
+        const std::string chinese = QString(length, QChar(0x5b57)).toStdString(); // "字" each
+        const auto jsonOf = [](int bytes) { return "[\"" + std::string(size_t(std::max(0, bytes - 4)), 'x') + "\"]"; };
+        std::pair<qint64, std::string> got{-200, {}};
+        if (write == "SetGoods" || write == "SetGoodsStr") {
+            CALL_OK(list, QelGoods::to().goodsShop(shopPage(1)));
+            qshop::IDReq id;
+            id.set_id(list->data(0).id());
+            CALL_OK(goods, QelGoods::to().getGoods(id));
+            if (write == "SetGoodsStr") {
+                qshop::SetStrReq req;
+                req.set_id(id.id());
+                req.set_key(field.toStdString());
+                req.set_value(chinese);
+                CALL(r, QelGoods::to().setGoodsStr(req));
+                got = {r->code(), r->msg()};
+            } else {
+                qshop::GoodsInfo g = goods->data();
+                if (field == "Tags")
+                    g.set_tags(chinese);
+                else if (field == "Intro")
+                    g.set_intro(chinese);
+                else if (field == "Addr")
+                    g.set_addr(chinese);
+                else if (field == "Body")
+                    g.set_body(std::string(size_t(length), 'x'));
+                else
+                    g.set_spec(jsonOf(length));
+                CALL(r, QelGoods::to().setGoods(g));
+                got = {r->code(), r->msg()};
+            }
+        } else if (write == "AddShop") {
+            qshop::ShopInfo shop;
+            shop.set_id(-1);
+            shop.set_alias("长资料商家");
+            shop.set_info("{\"name\":\"" + std::string(size_t(length - 11), 'x') + "\"}");
+            CALL(r, QelShop::to().addShop(shop));
+            got = {r->code(), r->msg()};
+        } else if (write == "AddCard") {
+            quser::CardInfo card;
+            card.set_tp(2);
+            card.set_title("很长的模版");
+            card.set_body(jsonOf(length));
+            CALL(r, QelCard::to().addCard(card));
+            got = {r->code(), r->msg()};
+        } else if (write == "Regist") {
+            quser::RegistReq reg;
+            reg.set_acct("13700003333");
+            reg.set_passwd(qelMd5(QStringLiteral("secret1")).toStdString());
+            reg.set_nick(chinese);
+            CALL(r, QelUser::to().regist(reg));
+            got = {r->code(), r->msg()};
+        } else if (write == "ActRequ") {
+            CALL_OK(list, QelRequ::to().getRequByShop(requPage(0, {}, 1)));
+            qcart::ActInfo act;
+            act.set_tp(1);
+            act.set_oid(list->data(0).id());
+            act.set_next(0);
+            act.set_action("审核拒绝");
+            act.set_info(chinese);
+            CALL(r, QelRequ::to().actRequ(act));
+            got = {r->code(), r->msg()};
+        }
+        QVERIFY2(got.first == code, got.second.c_str());
+        // A refusal names the field.
+        if (code == 1)
+            QVERIFY2(QString::fromStdString(got.second).contains(QLatin1Char('(') + field + QLatin1Char(')')),
+                     got.second.c_str());
+    }
+
     void notFound_data()
     {
         QTest::addColumn<QString>("rpc");

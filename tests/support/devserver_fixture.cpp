@@ -13,6 +13,7 @@
 #include <QSslSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -188,7 +189,7 @@ QString devSignIn(TestEnv &env, const QString &account, const QString &password,
 }
 
 HttpResult devHttp(const DevServer &server, const QByteArray &method, const QByteArray &pathAndQuery,
-                   const QByteArray &body, int timeoutMs)
+                   const QByteArray &body, int timeoutMs, const QList<QByteArray> &headers)
 {
     HttpResult result;
     QSslSocket socket;
@@ -203,8 +204,18 @@ HttpResult devHttp(const DevServer &server, const QByteArray &method, const QByt
     QByteArray request = method + ' ' + pathAndQuery +
                          " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(server.webPort()) +
                          "\r\nConnection: close\r\n";
-    if (method == "PUT" || method == "POST" || !body.isEmpty())
-        request += "Content-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const auto given = [&headers](const QByteArray &name) {
+        return std::any_of(headers.begin(), headers.end(),
+                           [&name](const QByteArray &h) { return h.toLower().startsWith(name + ':'); });
+    };
+    if (method == "PUT" || method == "POST" || !body.isEmpty()) {
+        if (!given("content-type"))
+            request += "Content-Type: image/jpeg\r\n";
+        if (!given("transfer-encoding"))
+            request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    }
+    for (const QByteArray &h : headers)
+        request += h + "\r\n";
     request += "\r\n";
     socket.write(request);
     qint64 written = 0;
@@ -238,6 +249,7 @@ HttpResult devHttp(const DevServer &server, const QByteArray &method, const QByt
         const qsizetype colon = line.indexOf(':');
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
+        result.headers.insert(name, value);
         if (name == "content-type")
             result.contentType = value;
         else if (name == "content-length")

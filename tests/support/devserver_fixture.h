@@ -3,6 +3,7 @@
 #include "services/app_settings.h"
 
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -86,15 +87,18 @@ QString devSignIn(TestEnv &env, const QString &account, const QString &password,
                   QString *token = nullptr);
 
 // One HTTPS request to the server's object store, sent exactly as given (the path is not normalised),
-// trusting the server's own authority.
+// trusting the server's own authority. `headers` are extra lines ("Range: bytes=0-9"); with a
+// Content-Type among them none is added, with a Transfer-Encoding the body is sent as given
+// (already chunked) without a Content-Length.
 struct HttpResult {
     int status = 0; // 0: no answer (see error)
     QByteArray body;
     QByteArray contentType;
     qint64 contentLength = -1;
+    QMap<QByteArray, QByteArray> headers; // by lower-case name
     QString error;
 };
 HttpResult devHttp(const DevServer &server, const QByteArray &method, const QByteArray &pathAndQuery,
-                   const QByteArray &body = {}, int timeoutMs = 30000);
+                   const QByteArray &body = {}, int timeoutMs = 30000, const QList<QByteArray> &headers = {});
 // The path and query of a presigned link (what follows the host and port).
 QByteArray pathOf(const QString &url);

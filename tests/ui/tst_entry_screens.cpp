@@ -148,6 +148,44 @@ private slots:
         QCOMPARE(page->sendButton()->label()->text(), trText("pin_code_send"));
     }
 
+    void passwordResetCodeKeptByTheBackend()
+    {
+        quser::FindUserResp found;
+        found.set_id(9);
+        m_backend->reply("/quser.User/HasAcct", found);
+        m_backend->reply("/quser.User/AuthCode", quser::BaseResp()); // Code 0, no code in Data
+        quser::BaseResp refused;
+        refused.set_code(3);
+        refused.set_msg("验证码错误");
+        m_backend->reply("/quser.User/SetPasswd", refused);
+        auto page = showPage(new UserPwdPage({{"acct", "13800000001"}}), {350, 500});
+        QTRY_COMPARE(page->pwdController()->uid, qint64(9));
+        page->pwdController()->setTickInterval(3600 * 1000);
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->sendButton()->label()->text(), QStringLiteral("60s"));
+
+        // The typed code leads on to the passwords; only the backend can confirm it, so no check mark.
+        QTest::keyClicks(page->codeField()->field()->lineEdit(), "654321");
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        QVERIFY(page->passwordField()->isVisible());
+        QVERIFY(!page->verifiedMark()->isVisible());
+        QVERIFY(page->codeField()->field()->isReadOnly());
+        saveShot(page.get(), "passwd-password-step-unconfirmed");
+
+        QTest::keyClicks(page->passwordField()->field()->lineEdit(), "abcdef");
+        QTest::keyClicks(page->repeatField()->field()->lineEdit(), "abcdef");
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        // Refused: the message says so and the code step is back, empty and editable.
+        QTRY_VERIFY(m_env->loading.has("toast", trText("pin_code_wrong")));
+        QTRY_VERIFY(page->nextButton()->isVisible());
+        QVERIFY(!page->passwordField()->isVisible());
+        QVERIFY(!page->codeField()->field()->isReadOnly());
+        QCOMPARE(page->codeField()->text(), QString());
+        const auto sent = m_backend->lastRequest<quser::SetPasswdReq>("/quser.User/SetPasswd");
+        QCOMPARE(QString::fromStdString(sent.code()), QStringLiteral("654321"));
+        saveShot(page.get(), "passwd-code-refused");
+    }
+
     void merchantGrid()
     {
         signIn(42, QStringLiteral("王小明"));

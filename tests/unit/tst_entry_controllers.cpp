@@ -227,6 +227,96 @@ private slots:
         QVERIFY(c.canSend());
     }
 
+    void codeStepWhenTheBackendKeepsTheCode_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("a code sent and typed") << true << "482913" << true;
+        QTest::newRow("a code sent, nothing typed") << true << "  " << false;
+        QTest::newRow("no code sent yet") << false << "482913" << false;
+    }
+    void codeStepWhenTheBackendKeepsTheCode()
+    {
+        QFETCH(bool, sent);
+        QFETCH(QString, typed);
+        QFETCH(bool, moves);
+        m_backend->reply("/quser.User/AuthCode", withCode<quser::BaseResp>(0)); // Data empty
+        UserPwdController c(QStringLiteral("13800000001"));
+        c.setTickInterval(3600 * 1000);
+        if (sent)
+            runTask(c.onSend());
+        c.pinCode = typed;
+        c.onNext();
+        QCOMPARE(c.verified, moves);
+        // Nothing was compared here, so nothing is shown as confirmed.
+        QVERIFY(!c.codeConfirmed());
+    }
+
+    void savedCodeIsDecidedByTheBackend_data()
+    {
+        QTest::addColumn<QString>("answered"); // the code AuthCode answered in Data
+        QTest::addColumn<int>("setCode");      // SetPasswd's answer
+        QTest::addColumn<QString>("toastKey");
+        QTest::addColumn<bool>("backToCode");
+        QTest::newRow("kept code accepted") << "" << 0 << "user_pwd_ok" << false;
+        QTest::newRow("kept code refused") << "" << 3 << "pin_code_wrong" << true;
+        QTest::newRow("kept code, server trouble") << "" << 9 << "err_server" << false;
+        QTest::newRow("answered code, refused all the same") << "482913" << 3 << "err_server" << false;
+    }
+    void savedCodeIsDecidedByTheBackend()
+    {
+        QFETCH(QString, answered);
+        QFETCH(int, setCode);
+        QFETCH(QString, toastKey);
+        QFETCH(bool, backToCode);
+        auto sent = withCode<quser::BaseResp>(0);
+        sent.set_data(answered.toStdString());
+        m_backend->reply("/quser.User/AuthCode", sent);
+        m_backend->reply("/quser.User/SetPasswd", withCode<quser::BaseResp>(setCode, "验证码错误"));
+        UserPwdController c(QStringLiteral("13800000001"));
+        c.setTickInterval(3600 * 1000);
+        c.uid = 9;
+        runTask(c.onSend());
+        c.pinCode = QStringLiteral("482913");
+        c.onNext();
+        QVERIFY(c.verified);
+        QCOMPARE(c.codeConfirmed(), !answered.isEmpty());
+        c.passwd = c.passwd2 = QStringLiteral("abcdef");
+        runTask(c.onSave());
+        // The typed code always travels with the new password.
+        const auto req = m_backend->lastRequest<quser::SetPasswdReq>("/quser.User/SetPasswd");
+        QCOMPARE(req.id(), 9);
+        QCOMPARE(QString::fromStdString(req.code()), QStringLiteral("482913"));
+        QVERIFY2(m_env->loading.has("toast", trText(toastKey)), qPrintable(m_env->loading.lastText("toast")));
+        QCOMPARE(!c.verified, backToCode);
+        if (backToCode) {
+            QCOMPARE(c.pinCode, QString());
+            // The same code can be typed again without sending another.
+            c.pinCode = QStringLiteral("482914");
+            c.onNext();
+            QVERIFY(c.verified);
+        }
+        QCOMPARE(!m_env->navigation.moves.isEmpty() && m_env->navigation.moves.last().op == "back", setCode == 0);
+    }
+
+    void backFromAnAnsweredCodeNeedsANewOne()
+    {
+        auto sent = withCode<quser::BaseResp>(0);
+        sent.set_data("482913");
+        m_backend->reply("/quser.User/AuthCode", sent);
+        UserPwdController c(QStringLiteral("13800000001"));
+        c.setTickInterval(3600 * 1000);
+        runTask(c.onSend());
+        c.pinCode = QStringLiteral("482913");
+        c.onNext();
+        QVERIFY(c.verified);
+        c.onPrev();
+        c.pinCode = QStringLiteral("482913");
+        c.onNext();
+        QVERIFY(!c.verified);
+    }
+
     void countdownRunsOut()
     {
         auto sent = withCode<quser::BaseResp>(0);

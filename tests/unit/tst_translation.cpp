@@ -11,10 +11,10 @@ class TestTranslation : public QObject {
 private slots:
     void tables()
     {
-        QCOMPARE(englishTexts().size(), size_t(327));
-        QCOMPARE(chineseTexts().size(), size_t(329));
-        QCOMPARE(Translation::keys().value("en").size(), 327);
-        QCOMPARE(Translation::keys().value("zh").size(), 329);
+        QCOMPARE(englishTexts().size(), size_t(328));
+        QCOMPARE(chineseTexts().size(), size_t(330));
+        QCOMPARE(Translation::keys().value("en").size(), 328);
+        QCOMPARE(Translation::keys().value("zh").size(), 330);
         QVERIFY(!Translation::keys().value("en").contains("err_upload"));
         QVERIFY(Translation::keys().value("zh").contains("err_compress"));
     }

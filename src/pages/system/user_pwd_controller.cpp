@@ -68,6 +68,7 @@ QCoro::Task<> UserPwdController::onSend()
     }
     Loading::success();
     code = qstr(reply->data());
+    codeSent = true;
     // The countdown starts once the overlay has gone.
     co_await busy.finish();
     if (!self)
@@ -110,7 +111,8 @@ QString UserPwdController::sendLabel() const
 
 void UserPwdController::onNext()
 {
-    verified = !code.isEmpty() && code == pinCode;
+    // Without an answered code the backend checks the typed one when the password is saved.
+    verified = code.isEmpty() ? codeSent && !pinCode.trimmed().isEmpty() : code == pinCode;
     countdown = 0;
     stopCountdown();
     update({QStringLiteral("my_passwd")});
@@ -121,6 +123,9 @@ void UserPwdController::onPrev()
     verified = false;
     countdown = 0;
     stopCountdown();
+    // An answered code is dropped, so a new one must be sent; a code the backend keeps can be typed again.
+    if (!code.isEmpty())
+        codeSent = false;
     code.clear();
     update({QStringLiteral("my_passwd")});
 }
@@ -145,9 +150,20 @@ QCoro::Task<> UserPwdController::onSave()
     quser::SetPasswdReq req;
     req.set_id(uid);
     req.set_passwd(pbstr(qelMd5(first)));
+    req.set_code(pbstr(pinCode.trimmed()));
     auto reply = co_await QelUser::to().setPasswd(req);
     if (!reply.ok()) {
         busy.fail(failureOf(reply, FailForm::server().thrown(QStringLiteral("botton_save_fail"))));
+        co_return;
+    }
+    if (reply->code() == kCodeRefused && code.isEmpty()) {
+        // The backend refused the code: back to the code step, to type it again or send a new one.
+        busy.toast(trText(QStringLiteral("pin_code_wrong")));
+        if (self) {
+            verified = false;
+            pinCode.clear();
+            update({QStringLiteral("my_passwd")});
+        }
         co_return;
     }
     if (reply->code() != 0) {

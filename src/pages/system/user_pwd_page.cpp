@@ -95,7 +95,7 @@ void UserPwdPage::redraw(const QStringList &ids)
     if (m_code->text() != c->pinCode)
         m_code->setText(c->pinCode);
     m_code->field()->setReadOnly(c->verified);
-    m_verified->setVisible(c->verified);
+    m_verified->setVisible(c->codeConfirmed());
     m_send->setLabelText(c->sendLabel());
     m_send->setEnabled(c->canSend());
     m_passwd->setVisible(c->verified);
