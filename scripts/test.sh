@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Everything the tests need on a fresh machine: packages, a build, then every test; finally the
-# call-lifetime tests again under AddressSanitizer.
+# Everything the tests need on a fresh machine: packages, one build of everything under
+# AddressSanitizer and UndefinedBehaviorSanitizer (the console, qel-devserver, every test and the
+# benchmarks, our own code with warnings as errors), then every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,22 +9,16 @@ bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc 2>/dev/null || echo 2)
-# Compiler cache entries are shared between clones of the repository in different folders.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# Compiler cache entries are shared between clones of the repository in different folders, and
+# hold precompiled headers.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$JOBS"
-ln -sf build/compile_commands.json compile_commands.json
-(cd build && ctest --output-on-failure -j "$JOBS")
+BUILD=${QEL_TEST_BUILD:-build-test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=ON
+cmake --build "$BUILD" -j "$JOBS"
+ln -sf "$BUILD/compile_commands.json" compile_commands.json
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF
-cmake --build build-asan -j "$JOBS" --target tst_call_lifetime
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
-  ctest --output-on-failure -R 'tst_call_lifetime')
-
-# ---------------------------------------------------------------- health-data screens under ASan
-# The health-card page closed while its call is in flight, and the editors whose buttons remove
-# the rows they sit in.
-cmake --build build-asan -j "$JOBS" --target tst_card_page tst_awe_editors
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
-  ctest --output-on-failure -R 'tst_card_page|tst_awe_editors')
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS")

@@ -33,6 +33,8 @@ AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent
 
     m_storage = std::make_unique<Storage>();
     Storage::setCurrent(m_storage.get());
+    // Problems met after start-up (a token that cannot be stored or removed) are told at once.
+    connect(m_storage.get(), &Storage::problem, this, [](const QString &text) { Loading::toast(text); });
     m_header = std::make_unique<Header>(m_settings.signingKey);
     Header::setCurrent(m_header.get());
     GrpcChanel::Options channel;

@@ -1,5 +1,6 @@
 #include "app/app_window.h"
 
+#include "app/my_app.h"
 #include "services/window_events.h"
 #include "ui/loading_overlay.h"
 #include "ui/router.h"
@@ -28,6 +29,12 @@ AppWindow::AppWindow(StackNavigator *screens, QWidget *parent) : QWidget(parent)
     });
     connect(&WindowEvents::instance(), &WindowEvents::sizeRequested, this,
             [](int width, int height) { WindowUtil::setWindow(width, height); });
+    // The window's title is the screen's own when it has one ("选择机构"), else the console's.
+    connect(screens, &StackNavigator::routeChanged, this, [this] {
+        const QWidget *page = m_screens->currentPage();
+        const QString own = page ? page->windowTitle() : QString();
+        setWindowTitle(own.isEmpty() ? QString::fromUtf8(MyApp::kTitle) : own);
+    });
 }
 
 void AppWindow::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -10,6 +11,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("qel-console"));
     QApplication::setOrganizationName(QStringLiteral("qel"));
     QApplication::setApplicationDisplayName(QStringLiteral("管理后台"));
+    // The window manager matches the window with the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qel-console"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo.svg")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Qel admin console"));

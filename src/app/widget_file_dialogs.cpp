@@ -42,7 +42,7 @@ QString WidgetFileDialogs::pictureFilter()
     return fixedText("图片 (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-QCoro::Task<QString> WidgetFileDialogs::run(QFileDialog *dialog, QString *lastFolder)
+QCoro::Task<QString> WidgetFileDialogs::run(QFileDialog *dialog, std::shared_ptr<QString> lastFolder)
 {
     QPointer<QFileDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);
@@ -64,17 +64,17 @@ QCoro::Task<QString> WidgetFileDialogs::run(QFileDialog *dialog, QString *lastFo
 QCoro::Task<QString> WidgetFileDialogs::pickPicture()
 {
     auto *dialog = new QFileDialog(dialogParent(), fixedText("选择图片"),
-                                   startFolder(m_pictureFolder, QStandardPaths::PicturesLocation), pictureFilter());
+                                   startFolder(*m_pictureFolder, QStandardPaths::PicturesLocation), pictureFilter());
     dialog->setObjectName(QStringLiteral("pickPictureDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    QString path = co_await run(dialog, &m_pictureFolder);
+    QString path = co_await run(dialog, m_pictureFolder);
     co_return path;
 }
 
 QCoro::Task<QString> WidgetFileDialogs::saveFile(QString suggestedName, QString filter)
 {
-    const QString folder = startFolder(m_saveFolder, QStandardPaths::DocumentsLocation);
+    const QString folder = startFolder(*m_saveFolder, QStandardPaths::DocumentsLocation);
     auto *dialog = new QFileDialog(dialogParent(), fixedText("保存文件"), folder, filter);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -83,17 +83,17 @@ QCoro::Task<QString> WidgetFileDialogs::saveFile(QString suggestedName, QString 
     if (!suffix.isEmpty())
         dialog->setDefaultSuffix(suffix);
     dialog->selectFile(QDir(folder).filePath(suggestedName));
-    QString path = co_await run(dialog, &m_saveFolder);
+    QString path = co_await run(dialog, m_saveFolder);
     co_return path;
 }
 
 QCoro::Task<QString> WidgetFileDialogs::chooseFolder()
 {
     auto *dialog = new QFileDialog(dialogParent(), fixedText("选择文件夹"),
-                                   startFolder(m_folderFolder, QStandardPaths::DownloadLocation));
+                                   startFolder(*m_folderFolder, QStandardPaths::DownloadLocation));
     dialog->setObjectName(QStringLiteral("chooseFolderDialog"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    QString path = co_await run(dialog, &m_folderFolder);
+    QString path = co_await run(dialog, m_folderFolder);
     co_return path;
 }

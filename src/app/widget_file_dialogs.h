@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "services/file_dialogs.h"
 
 #include <QString>
@@ -19,9 +21,10 @@ public:
     static QString pictureFilter();
 
 private:
-    QCoro::Task<QString> run(QFileDialog *dialog, QString *lastFolder);
+    // lastFolder is shared with the dialog's wait, so a closed console leaves nothing dangling.
+    static QCoro::Task<QString> run(QFileDialog *dialog, std::shared_ptr<QString> lastFolder);
 
-    QString m_pictureFolder;
-    QString m_saveFolder;
-    QString m_folderFolder;
+    std::shared_ptr<QString> m_pictureFolder = std::make_shared<QString>();
+    std::shared_ptr<QString> m_saveFolder = std::make_shared<QString>();
+    std::shared_ptr<QString> m_folderFolder = std::make_shared<QString>();
 };

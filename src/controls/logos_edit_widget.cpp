@@ -6,7 +6,6 @@
 #include "i18n/fixed_texts.h"
 #include "ui/app_theme.h"
 #include "utils/crop.h"
-#include "utils/file_util.h"
 #include "utils/image_load.h"
 
 #include <QLabel>
@@ -300,9 +299,6 @@ void LogosEditWidget::onDelTap(int index)
     LogosInfo *l = list();
     if (m_busy || !l || index < 0 || index >= l->size())
         return;
-    const LogoInfo &logo = l->logos[index];
-    if (!logo.isPicked())
-        FileUtil::rmMio(logo.bucket(), logo.file());
-    l->logos.removeAt(index);
+    l->removeAt(index);
     notifyChanged();
 }

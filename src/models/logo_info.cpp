@@ -54,7 +54,8 @@ QString timedName(const QString &bucket)
 // already stored under the prefix (GetPrefix) and those handed out by this process are skipped:
 // the next free number is taken, counting on from the drawn one and wrapping after 999; only when
 // all 1,000 are in use does the number go past 999. So a new picture never replaces an earlier one.
-QCoro::Task<QString> prefixedName(QString bucket, qint64 id)
+// Nothing when the stored names cannot be listed: the picture then waits for the next upload.
+QCoro::Task<std::optional<QString>> prefixedName(QString bucket, qint64 id)
 {
     const QString prefix = QString::number(id) + QLatin1Char('-');
     const int drawn = int(microsSinceEpoch() % 1000);
@@ -63,10 +64,11 @@ QCoro::Task<QString> prefixedName(QString bucket, qint64 id)
     req.set_bucket(bucket.toStdString());
     req.set_prefix(prefix.toStdString());
     auto reply = co_await QelMio::to().getPrefix(req);
+    if (!reply.ok() || reply->code() != 0)
+        co_return std::nullopt;
     QSet<QString> stored;
-    if (reply.ok() && reply->code() == 0)
-        for (const auto &name : reply->data())
-            stored.insert(QString::fromStdString(name));
+    for (const auto &name : reply->data())
+        stored.insert(QString::fromStdString(name));
 
     for (int step = 0;; ++step) {
         const int number = step < 1000 ? (drawn + step) % 1000 : step;
@@ -218,11 +220,11 @@ QCoro::Task<int> LogoInfo::upload(std::optional<qint64> newid, bool prefix)
         if (prefix) {
             const QString bucketName = bucket();
             const qint64 owner = id;
-            const QString name = co_await prefixedName(bucketName, owner);
-            if (alive.expired())
+            const std::optional<QString> name = co_await prefixedName(bucketName, owner);
+            if (alive.expired() || !name)
                 co_return FileUtil::kUploadFailed;
             if (fileName.isEmpty())
-                fileName = name;
+                fileName = *name;
         } else {
             fileName = timedName(bucket());
         }
@@ -343,4 +345,15 @@ QCoro::Task<bool> LogosInfo::upload()
             allStored = false;
     }
     co_return allStored;
+}
+
+bool LogosInfo::removeAt(int index)
+{
+    if (index < 0 || index >= logos.size())
+        return false;
+    const LogoInfo &logo = logos.at(index);
+    if (!logo.isPicked())
+        FileUtil::rmMio(logo.bucket(), logo.file());
+    logos.removeAt(index);
+    return true;
 }

@@ -99,6 +99,9 @@ public:
 
     // Uploads the pictures one after another in list order; true when none is left pending.
     QCoro::Task<bool> upload();
+    // Takes the picture at index out of the list; a stored one (not a picked file) is removed from
+    // the store at once. False for an index outside the list.
+    bool removeAt(int index);
 
     int size() const { return int(logos.size()); }
     bool isEmpty() const { return logos.isEmpty(); }

@@ -2,6 +2,7 @@
 
 #include "services/services.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,14 @@
 
 namespace {
 const QString kToken = QStringLiteral("token");
+// A token that was signed out but could not be removed from the credential store, by its digest:
+// it is not used again when it comes back at a later start.
+const QString kRevoked = QStringLiteral("revoked_token");
+
+QString digest(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 } // namespace
 
 Storage &Storage::to()
@@ -58,9 +67,23 @@ QCoro::Task<> Storage::init()
                              : QStringLiteral("Preferences file %1 is unreadable; the defaults are used.").arg(m_path));
         m_prefs = std::make_unique<QSettings>(moved ? m_path : aside, QSettings::IniFormat);
     }
-    m_token = co_await m_tokens->read();
+    QPointer<Storage> self(this);
+    const QString token = co_await m_tokens->read();
+    if (!self)
+        co_return;
+    m_token = token;
     if (!m_tokens->warning().isEmpty())
         m_problems << m_tokens->warning();
+    const QString revoked = m_prefs->value(kRevoked).toString();
+    if (!revoked.isEmpty() && !m_token.isEmpty() && digest(m_token) == revoked) {
+        // Signed out before: try again to remove it, and never use it.
+        m_token.clear();
+        const bool removed = co_await m_tokens->remove();
+        if (!self)
+            co_return;
+        if (removed)
+            writePreference(kRevoked, QVariant());
+    }
     m_open = true;
 }
 
@@ -85,23 +108,38 @@ qint64 Storage::getInt(const QString &key) const
     return ok ? v : 0;
 }
 
+void Storage::report(const QString &text)
+{
+    m_problems << text;
+    emit problem(text);
+}
+
 void Storage::writePreference(const QString &key, const QVariant &value)
 {
     if (!m_prefs)
         return;
-    m_prefs->setValue(key, value);
+    if (value.isValid())
+        m_prefs->setValue(key, value);
+    else
+        m_prefs->remove(key);
     m_prefs->sync();
     if (m_prefs->status() != QSettings::NoError)
-        m_problems << QStringLiteral("Preferences file %1 could not be written.").arg(m_path);
+        report(QStringLiteral("Preferences file %1 could not be written.").arg(m_path));
 }
 
 QCoro::Task<> Storage::setString(QString key, QString value)
 {
     if (key == kToken) {
+        QPointer<Storage> self(this);
         m_token = value;
         const bool stored = co_await m_tokens->write(value);
+        if (!self)
+            co_return;
         if (!stored)
-            m_problems << QStringLiteral("The sign-in token could not be stored.");
+            report(QStringLiteral("The sign-in token could not be stored: you will have to sign in again at the "
+                                  "next start."));
+        else if (!m_prefs->value(kRevoked).toString().isEmpty())
+            writePreference(kRevoked, QVariant());
         co_return;
     }
     writePreference(key, value);
@@ -116,8 +154,18 @@ QCoro::Task<> Storage::setInt(qint64 value, QString key)
 QCoro::Task<> Storage::remove(QString key)
 {
     if (key == kToken) {
+        QPointer<Storage> self(this);
+        const QString token = m_token;
         m_token.clear();
-        co_await m_tokens->remove();
+        const bool removed = co_await m_tokens->remove();
+        if (!self)
+            co_return;
+        if (!removed) {
+            if (!token.isEmpty())
+                writePreference(kRevoked, digest(token));
+            report(QStringLiteral("The sign-in token could not be removed from the credential store; it will not "
+                                  "be used again."));
+        }
         co_return;
     }
     if (m_prefs) {

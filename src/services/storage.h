@@ -43,8 +43,13 @@ public:
 
     static QString defaultPrefsPath();
 
+signals:
+    // A value could not be written or removed after opening; the text says which and what follows.
+    void problem(const QString &text);
+
 private:
     void writePreference(const QString &key, const QVariant &value);
+    void report(const QString &text);
 
     QString m_path;
     std::unique_ptr<TokenStore> m_tokens;

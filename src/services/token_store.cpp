@@ -11,6 +11,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <chrono>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,10 +60,9 @@ QCoro::Task<bool> FileTokenStore::write(QString token)
     co_return n == bytes.size();
 }
 
-QCoro::Task<> FileTokenStore::remove()
+QCoro::Task<bool> FileTokenStore::remove()
 {
-    QFile::remove(m_path);
-    co_return;
+    co_return !QFile::exists(m_path) || QFile::remove(m_path);
 }
 
 namespace {
@@ -71,11 +71,18 @@ class KeychainTokenStore final : public TokenStore {
 public:
     KeychainTokenStore() : m_file(FileTokenStore::defaultPath()) {}
 
+    // The jobs wait up to kKeychainTimeout; a store destroyed meanwhile is not touched afterwards.
     QCoro::Task<QString> read() override
     {
+        const std::weak_ptr<char> life = m_life;
         auto *job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kServiceName));
         job->setKey(QString::fromLatin1(kTokenKey));
         const auto result = co_await runJob(job);
+        if (life.expired()) {
+            if (result != Result::TimedOut)
+                job->deleteLater();
+            co_return QString();
+        }
         if (result == Result::Ok) {
             const QString token = job->textData();
             job->deleteLater();
@@ -92,6 +99,7 @@ public:
 
     QCoro::Task<bool> write(QString token) override
     {
+        const std::weak_ptr<char> life = m_life;
         if (!m_fallback) {
             auto *job = new QKeychain::WritePasswordJob(QString::fromLatin1(kServiceName));
             job->setKey(QString::fromLatin1(kTokenKey));
@@ -99,6 +107,8 @@ public:
             const auto result = co_await runJob(job);
             if (result != Result::TimedOut)
                 job->deleteLater();
+            if (life.expired())
+                co_return false;
             if (result == Result::Ok) {
                 // A token left in the fallback file by an earlier run is no longer needed.
                 co_await m_file.remove();
@@ -109,16 +119,20 @@ public:
         co_return co_await m_file.write(token);
     }
 
-    QCoro::Task<> remove() override
+    QCoro::Task<bool> remove() override
     {
-        co_await m_file.remove();
+        const std::weak_ptr<char> life = m_life;
+        const bool fileGone = co_await m_file.remove();
+        if (life.expired())
+            co_return false;
         if (m_fallback)
-            co_return;
+            co_return fileGone;
         auto *job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kServiceName));
         job->setKey(QString::fromLatin1(kTokenKey));
         const auto result = co_await runJob(job);
         if (result != Result::TimedOut)
             job->deleteLater();
+        co_return fileGone && (result == Result::Ok || result == Result::NotFound);
     }
 
     QString warning() const override { return m_file.warning(); }
@@ -159,6 +173,7 @@ private:
 
     FileTokenStore m_file;
     bool m_fallback = false;
+    std::shared_ptr<char> m_life = std::make_shared<char>();
 };
 
 } // namespace

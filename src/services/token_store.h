@@ -12,7 +12,8 @@ public:
     virtual ~TokenStore() = default;
     virtual QCoro::Task<QString> read() = 0;
     virtual QCoro::Task<bool> write(QString token) = 0;
-    virtual QCoro::Task<> remove() = 0;
+    // True when no token is kept any more.
+    virtual QCoro::Task<bool> remove() = 0;
     // A readable warning when the token is not in the credential store, else empty.
     virtual QString warning() const { return {}; }
 
@@ -27,7 +28,7 @@ public:
     explicit FileTokenStore(QString path);
     QCoro::Task<QString> read() override;
     QCoro::Task<bool> write(QString token) override;
-    QCoro::Task<> remove() override;
+    QCoro::Task<bool> remove() override;
     QString warning() const override { return m_warning; }
     void setWarning(QString w) { m_warning = std::move(w); }
     QString path() const { return m_path; }

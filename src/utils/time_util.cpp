@@ -18,9 +18,8 @@ QDateTime TimeUtil::getDTByStamp(qint64 stamp)
 
 qint64 TimeUtil::getStamp(const QDateTime &dateTime)
 {
-    const qint64 ms = dateTime.toMSecsSinceEpoch();
-    // Drop the fraction towards the earlier second.
-    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    // The fraction is dropped (towards zero), before 1970 as after.
+    return dateTime.toMSecsSinceEpoch() / 1000;
 }
 
 QString TimeUtil::format(const QDateTime &dt, const QString &pattern)

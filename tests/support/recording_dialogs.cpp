@@ -23,7 +23,8 @@ QCoro::Task<QString> RecordingFileDialogs::answer(QString kind, std::deque<QStri
     }
     if (hold) {
         QString released;
-        co_await Wait{this, &released};
+        Wait wait{this, &released};
+        co_await wait;
         path = released;
     }
     co_return path;

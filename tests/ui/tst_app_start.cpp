@@ -83,14 +83,19 @@ private slots:
         QVERIFY(prefs.open(QIODevice::WriteOnly));
         prefs.write("[General]\ntheme=dark\n");
         prefs.close();
-        AppSettings settings;
+        QFile ini(m_dir.filePath("nokey.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[backend]\nhost=localhost\n");
+        ini.close();
+        const AppSettings settings = AppSettings::load(ini.fileName());
         AppServices services(settings);
         runTask(services.startUp());
         QCOMPARE(Config::to().isDarkModel(), true);
         QCOMPARE(AppTheme::current().name, QStringLiteral("dark"));
         QCOMPARE(AppColors::highlight(), QColor(0xFFFFB4A9u));
-        // A missing signing key is reported, not fatal.
-        QVERIFY(services.problems().join('\n').contains("signing_key") || settings.signingKey.isEmpty());
+        // A missing signing key is reported on screen, not fatal.
+        QVERIFY(services.problems().join('\n').contains("signing_key"));
+        QTRY_VERIFY(services.app()->window()->overlay()->text().contains("signing_key"));
         saveShot(services.app()->window(), "app-start-dark");
     }
 };

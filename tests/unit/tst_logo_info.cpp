@@ -388,6 +388,39 @@ private slots:
         QVERIFY2(names.contains("57-123.jpg") && names.contains("57-124.jpg"), qPrintable(names.join(',')));
     }
 
+    // When the names already stored cannot be listed, a name could replace one of them: the picture
+    // is not sent and waits for the next upload.
+    void descriptionPictureWaitsWhenNamesCannotBeListed_data()
+    {
+        QTest::addColumn<int>("code"); // 0: the call fails in transport
+        QTest::newRow("refused") << 3;
+        QTest::newRow("no answer") << 0;
+    }
+    void descriptionPictureWaitsWhenNamesCannotBeListed()
+    {
+        QFETCH(int, code);
+        if (code == 0) {
+            m_backend.fail(kGetPrefix, 14, "down");
+        } else {
+            qcata::GetPrefixResp refused;
+            refused.set_code(code);
+            m_backend.reply(kGetPrefix, refused);
+        }
+        const size_t presigned = m_backend.requests(kPresign).size();
+        LogoInfo logo = picked(QelOss::ban, 58, false, {}, "wait");
+        QCOMPARE(runTask(logo.upload(std::nullopt, true)), FileUtil::kUploadFailed);
+        QVERIFY(logo.isPicked());
+        QVERIFY(logo.fileName.isEmpty());
+        QCOMPARE(m_backend.requests(kPresign).size(), presigned);
+
+        m_backend.clearScripts();
+        m_store->servePresign(m_backend);
+        m_backend.reply(kGetPrefix, qcata::GetPrefixResp());
+        QCOMPARE(runTask(logo.upload(std::nullopt, true)), FileUtil::kStored);
+        QVERIFY(!logo.isPicked());
+        QVERIFY(logo.fileName.startsWith(QStringLiteral("58-")));
+    }
+
     void failedUploadStaysPending()
     {
         qcata::BaseResp refused;

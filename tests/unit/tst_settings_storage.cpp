@@ -19,6 +19,34 @@ void writeText(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
+// A token store over a file whose writes and removals can be made to fail, as a credential store that
+// stops answering does.
+class FlakyTokenStore final : public TokenStore {
+public:
+    FlakyTokenStore(QString path, bool failWrite, bool failRemove)
+        : m_file(std::move(path)), m_failWrite(failWrite), m_failRemove(failRemove)
+    {
+    }
+    QCoro::Task<QString> read() override { return m_file.read(); }
+    QCoro::Task<bool> write(QString token) override
+    {
+        if (m_failWrite)
+            co_return false;
+        co_return co_await m_file.write(token);
+    }
+    QCoro::Task<bool> remove() override
+    {
+        if (m_failRemove)
+            co_return false;
+        co_return co_await m_file.remove();
+    }
+
+private:
+    FileTokenStore m_file;
+    bool m_failWrite;
+    bool m_failRemove;
+};
+
 } // namespace
 
 class TestSettingsStorage : public QObject {
@@ -147,6 +175,41 @@ private slots:
         auto again = openStorage(QStringLiteral("keep.ini"));
         QCOMPARE(again->getString("token"), QString());
         QCOMPARE(again->getInt(), qint64(12));
+    }
+
+    // A token that cannot be written or removed is told about at once; a signed-out token that stays
+    // in the credential store is never used again.
+    void tokenStoreFailuresAreShown()
+    {
+        const QString prefs = m_dir.filePath(QStringLiteral("flaky.ini"));
+        const QString file = m_dir.filePath(QStringLiteral("flaky.token"));
+        {
+            Storage storage(prefs, std::make_unique<FlakyTokenStore>(file, true, false));
+            runTask(storage.init());
+            QSignalSpy problems(&storage, &Storage::problem);
+            runTask(storage.setString("token", QStringLiteral("a.b.c")));
+            QCOMPARE(problems.count(), 1);
+            QVERIFY(problems.at(0).at(0).toString().contains(QStringLiteral("could not be stored")));
+        }
+        {
+            Storage storage(prefs, std::make_unique<FlakyTokenStore>(file, false, true));
+            runTask(storage.init());
+            runTask(storage.setString("token", QStringLiteral("x.y.z")));
+            QSignalSpy problems(&storage, &Storage::problem);
+            runTask(storage.remove());
+            QCOMPARE(problems.count(), 1);
+            QCOMPARE(storage.getString("token"), QString());
+        }
+        // The next start finds the token still stored, and does not use it.
+        Storage storage(prefs, std::make_unique<FlakyTokenStore>(file, false, false));
+        runTask(storage.init());
+        QCOMPARE(storage.getString("token"), QString());
+        QVERIFY(!QFile::exists(file));
+        // A new sign-in is stored and used as always.
+        runTask(storage.setString("token", QStringLiteral("n.e.w")));
+        Storage again(prefs, std::make_unique<FlakyTokenStore>(file, false, false));
+        runTask(again.init());
+        QCOMPARE(again.getString("token"), QStringLiteral("n.e.w"));
     }
 
     void tokenFileIsOwnerOnly()

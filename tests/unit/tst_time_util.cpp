@@ -43,6 +43,23 @@ private slots:
         QCOMPARE(TimeUtil::getTimeMs(stamp * 1000 + 999, pattern), expected);
     }
 
+    // Whole seconds, the fraction dropped: towards zero on both sides of 1970.
+    void stampDropsTheFraction_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<qint64>("stamp");
+        QTest::newRow("after 1970") << qint64(1700000000750) << qint64(1700000000);
+        QTest::newRow("exact second") << qint64(1700000000000) << qint64(1700000000);
+        QTest::newRow("just before 1970") << qint64(-250) << qint64(0);
+        QTest::newRow("before 1970") << qint64(-86400750) << qint64(-86400);
+    }
+    void stampDropsTheFraction()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(qint64, stamp);
+        QCOMPARE(TimeUtil::getStamp(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)), stamp);
+    }
+
     void stampRoundTrip()
     {
         const QDateTime dt(QDate(2024, 1, 31), QTime(0, 0, 0, 750), Qt::LocalTime);

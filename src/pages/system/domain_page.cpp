@@ -15,6 +15,7 @@
 DomainPage::DomainPage(QWidget *parent) : PageWidget(parent)
 {
     setObjectName(QStringLiteral("domainPage"));
+    setWindowTitle(fixedText("选择机构"));
     auto *controller = new DomainController;
     setController(controller);
     WindowUtil::setWindow(1000, 350);
