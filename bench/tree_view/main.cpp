@@ -10,6 +10,7 @@
 // Frames are drawn into an image with QWidget::render. Medians over the runs.
 #include "controls/icon_widget.h"
 #include "controls/tree_view.h"
+#include "pages/pub/cata_page.h"
 #include "services/services.h"
 #include "ui/app_theme.h"
 
@@ -79,17 +80,6 @@ QList<Node> expandAll(const QList<Node> &nodes)
     for (const Node &node : nodes)
         out.append(node.isParent() ? node.copyWith(expandAll(node.children), true) : node);
     return out;
-}
-
-TreeViewTheme theme()
-{
-    TreeViewTheme t;
-    t.scheme.primary = QColor(0xFF0000BAu);
-    t.scheme.onPrimary = QColor(Qt::white);
-    t.labelPadding = 2;
-    t.childIndent = 20;
-    t.leafLabelStyle = {15, 400, 0.3};
-    return t;
 }
 
 double msSince(const QElapsedTimer &t)
@@ -164,7 +154,7 @@ int main(int argc, char *argv[])
         if (args[i] == "--frames")
             frames = std::max(1, args[i + 1].toInt());
     }
-    const QFont font = theme().leafLabelStyle.font();
+    const QFont font = CataPage::treeTheme().leafLabelStyle.font();
     const QIcon folder(IconWidget::render(IconWidgetType::icon, QStringLiteral("folder"), 22,
                                           AppColors::onSurface()));
 
@@ -177,7 +167,7 @@ int main(int argc, char *argv[])
                 TreeViewController c;
                 c.children = buildNodes();
                 TreeView::Options options;
-                options.theme = theme();
+                options.theme = CataPage::treeTheme();
                 return std::unique_ptr<QAbstractScrollArea>(new TreeView(std::move(c), options));
             },
             [&](QAbstractScrollArea *view) {

@@ -1,6 +1,7 @@
 // The tree view control: what a tap, a double tap and the keyboard do for every flag combination,
 // the look of rows, the expand animation, and that the control never changes its controller.
 #include "controls/tree_view.h"
+#include "pages/pub/cata_page.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
@@ -39,22 +40,6 @@ TreeViewController sample(std::optional<QString> selected = std::nullopt)
     return c;
 }
 
-// The look of the category screen.
-TreeViewTheme categoryTheme()
-{
-    TreeViewTheme t;
-    t.scheme.primary = QColor(0xFF0000BAu);
-    t.scheme.onPrimary = QColor(Qt::white);
-    t.labelPadding = 2;
-    t.childIndent = 20;
-    t.iconGap = 2;
-    t.iconStyle = {22, ThemeColor(ColorRole::onSurface, 0.54)};
-    t.expander = {ExpanderType::plusMinus, 20, ThemeColor(ColorRole::onSurface, 0.54), ExpanderModifier::none};
-    t.leafLabelStyle = {15, 400, 0.3};
-    t.parentStyle = {14, 700, 0};
-    return t;
-}
-
 // A tree view in a window with an owner that records what the view reports and, when answering,
 // does what the screens do: a tap selects, an expansion toggles the node.
 struct Owner {
@@ -69,7 +54,7 @@ struct Owner {
         : ctrl(std::move(start))
     {
         TreeView::Options options;
-        options.theme = categoryTheme();
+        options.theme = CataPage::treeTheme();
         options.allowParentSelect = allowParentSelect;
         options.supportParentDoubleTap = supportParentDoubleTap;
         options.onNodeTap = [this](const QString &key) {
