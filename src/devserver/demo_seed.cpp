@@ -324,6 +324,7 @@ private:
     void seedCategories(Db::Lock &db);
     void seedProjects(Db::Lock &db);
     void seedPlacements(Db::Lock &db);
+    void seedRootAds(Db::Lock &db);
     void seedApplications(Db::Lock &db);
     void seedCards(Db::Lock &db);
     void seedLibrary(Db::Lock &db);
@@ -606,6 +607,36 @@ void Seeder::seedPlacements(Db::Lock &db)
             const int64_t id = db.lastInsertId();
             const QS title = QString::fromUtf8(p.seed->alias), sub = QString::fromUtf8(leaf);
             const int seed = int(id) * 5;
+            picture("qeltag", std::to_string(id) + ".jpg",
+                    [title, sub, seed] { return pictures::poster(title, sub, seed, QSize(900, 300)); });
+        }
+    }
+}
+
+// The advertisement slots of the first-level categories: three online projects each (the last one
+// offline), in their stored order. Drawn without the random generator, so the rest of the demo stays
+// as it is.
+void Seeder::seedRootAds(Db::Lock &db)
+{
+    std::vector<const ProjectRow *> online;
+    for (const auto &p : m_projects)
+        if (p.seed->stat == 1)
+            online.push_back(&p);
+    if (online.empty())
+        return;
+    std::vector<int64_t> roots;
+    auto st = db.prepare("SELECT id FROM catas WHERE parent_id=0 ORDER BY id");
+    while (st.step())
+        roots.push_back(st.i64(0));
+    size_t next = 0;
+    for (int64_t root : roots) {
+        for (int k = 0; k < 3; ++k) {
+            const ProjectRow *p = online[next++ % online.size()];
+            db.run("INSERT INTO tags(tp, cid, oid, otp, hat, stat, create_at) VALUES(2, ?1, ?2, 4, ?3, ?4, ?5)", root,
+                   p->id, int64_t(1000 - k), k == 2 ? int64_t(0) : int64_t(1), m_now - 5 * kDay);
+            const int64_t id = db.lastInsertId();
+            const QS title = QString::fromUtf8(p->seed->alias), sub = QString::fromUtf8(p->seed->intro);
+            const int seed = int(id) * 7;
             picture("qeltag", std::to_string(id) + ".jpg",
                     [title, sub, seed] { return pictures::poster(title, sub, seed, QSize(900, 300)); });
         }
@@ -1009,6 +1040,7 @@ bool Seeder::run(std::string *error)
         seedCards(db);
         seedLibrary(db);
         seedReviews(db);
+        seedRootAds(db);
         for (const auto &job : m_pictures)
             if (job.uid > 0 || job.sid >= 0)
                 db.run("INSERT OR IGNORE INTO objects(bucket, name, uid, sid) VALUES(?1, ?2, ?3, ?4)", job.bucket,

@@ -1,8 +1,9 @@
 #include "pages/pub/hall_nav_page.h"
 
 #include "i18n/fixed_texts.h"
+#include "pages/pub/ad_slot_page.h"
+#include "pages/pub/cata_page.h"
 #include "services/session.h"
-#include "ui/nested_nav_page.h"
 
 namespace {
 QList<RailWidget::Entry> entries()
@@ -19,7 +20,18 @@ QList<RailWidget::Entry> entries()
 HallNavPage::HallNavPage(QWidget *parent)
     : RailNavPage(
           fixedText("发布管理"), entries(),
-          [](int index) -> QWidget * { return new EmptyPage(entries().value(index).label); },
+          [](int index) -> QWidget * {
+              switch (index) {
+              case 0:
+                  return new BannerPage;
+              case 1:
+                  return new CataPage;
+              case 2:
+                  return new Quick2Page;
+              default:
+                  return new Quick8Page;
+              }
+          },
           Session::to().hasAcl(QelMods::hall), parent)
 {
 }
