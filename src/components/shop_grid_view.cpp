@@ -116,8 +116,10 @@ QRect ShopGridView::tileRect(int row) const
 
 void ShopGridView::layoutTiles()
 {
-    // As many columns as fit tiles of at most kMaxTileWidth, all equally wide.
-    const int width = qMax(1, viewport()->width());
+    // As many columns as fit tiles of at most kMaxTileWidth, all equally wide, in the width the
+    // list lays items out in: it keeps room for the scroll bar whether or not it shows.
+    const int bar = verticalScrollBar()->isHidden() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int width = qMax(1, maximumViewportSize().width() - bar);
     const int columns = qMax(1, int(std::ceil(double(width) / (kMaxTileWidth + kGapAcross))));
     const int tileWidth = qMax(40, (width - columns * kGapAcross) / columns);
     const QSize tile(tileWidth, int(std::lround(tileWidth / kTileRatio)));
@@ -138,10 +140,6 @@ bool ShopGridView::viewportEvent(QEvent *event)
 {
     const bool handled = QListView::viewportEvent(event);
     switch (event->type()) {
-    case QEvent::Resize:
-        // A scroll bar that comes or goes changes the room for tiles.
-        layoutTiles();
-        break;
     case QEvent::HoverEnter:
     case QEvent::HoverMove:
     case QEvent::HoverLeave:

@@ -21,7 +21,7 @@ ActorIndexPage::ActorIndexPage(QWidget *parent) : PageWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_bar = new AppBarWidget(fixedText("权限管理"), AppBarWidget::Look::theme);
-    m_bar->setBackground(AppColors::lightGreen());
+    m_bar->setBackground(&AppColors::lightGreen);
     m_refresh = new ButtonFlatWidget(fixedText("刷新"), QStringLiteral("refresh"), [c] { c->initData(); });
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     m_add = new ButtonFlatWidget(fixedText("添加用户"), QStringLiteral("person_add"), [c] { c->addActor(); });

@@ -40,8 +40,7 @@ ShopInfoPage::ShopInfoPage(const QVariantMap &args, int navId, QWidget *parent) 
     column->setSpacing(0);
 
     m_bar = new AppBarWidget(fixedText("商家信息"), AppBarWidget::Look::theme);
-    m_bar->setBackground(AppColors::lightGreen());
-    m_bar->setTitleColor(AppColors::primary());
+    m_bar->setBackground(&AppColors::lightGreen);
     m_close = new ButtonFlatWidget(fixedText("关闭"), QStringLiteral("close"), [c] { c->onQuit(); },
                                    {.color = ColorRole::primary});
     m_close->setObjectName(QStringLiteral("closeButton"));
@@ -159,7 +158,7 @@ void ShopInfoPage::redraw(const QStringList &ids)
 
 void ShopInfoPage::askDelete()
 {
-    if (infoController()->isNew || m_dialog)
+    if (infoController()->isNew || (m_dialog && m_dialog->isVisible()))
         return;
     m_dialog = new ShopDelDialog([this] { runDelete(); }, this);
     m_dialog->open();
