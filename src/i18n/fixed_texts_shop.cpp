@@ -27,8 +27,9 @@ constexpr TextEntry kRows[] = {
     {"删除商家...", "Deleting merchant..."},
     {"删除商家失败", "Failed to delete merchant"},
     {"删除警告", "Delete Warning"},
-    {"不可逆操作，请慎重\n该记录的相关引用永久失效\n确认后，可继续",
-     "This cannot be undone, be careful\nReferences to this record become invalid for good\nConfirm to go on"},
+    {"不可逆操作，请慎重", "This cannot be undone, be careful"},
+    {"该记录的相关引用永久失效", "References to this record become invalid for good"},
+    {"确认后，可继续", "Confirm to go on"},
 };
 } // namespace
 

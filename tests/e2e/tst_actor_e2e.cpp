@@ -39,6 +39,17 @@ ActorIndexPage *staffList(ConsoleWindow &console)
     return nav ? qobject_cast<ActorIndexPage *>(nav->currentPage()) : nullptr;
 }
 
+// Opens the main window on the staff section and waits for its list; null when it did not come.
+ActorIndexPage *openStaffList(ConsoleWindow &console, int atLeast)
+{
+    if (!console.openMain() || !qobject_cast<ActNavPage *>(console.section(QStringLiteral("权限管理"))))
+        return nullptr;
+    ActorIndexPage *list = staffList(console);
+    if (!list || !QTest::qWaitFor([&] { return list->list()->actors()->rowCount() >= atLeast; }, 15000))
+        return nullptr;
+    return list;
+}
+
 // The row of the member with this account, or -1.
 int rowOf(ActorIndexPage *page, const QString &acct)
 {
@@ -112,11 +123,8 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         {
             ConsoleWindow console;
-            QVERIFY(console.openMain());
-            QVERIFY(qobject_cast<ActNavPage *>(console.section(QStringLiteral("权限管理"))));
-            ActorIndexPage *list = staffList(console);
+            ActorIndexPage *list = openStaffList(console, 3);
             QVERIFY(list);
-            QTRY_VERIFY_WITH_TIMEOUT(list->list()->actors()->rowCount() >= 3, 15000);
             QTest::qWait(500);
             saveShot(console.screens(), "e2e-staff-list");
             grant(console, account("platform_staff"), "shop");
@@ -157,9 +165,7 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(QelAcl::hasAcl(QelMods::shop, m_env->session->acl()));
         ConsoleWindow console;
-        QVERIFY(console.openMain());
-        QVERIFY(qobject_cast<ActNavPage *>(console.section(QStringLiteral("权限管理"))));
-        ActorIndexPage *list = staffList(console);
+        ActorIndexPage *list = openStaffList(console, 1);
         QVERIFY(list);
         const QString me = account("merchant_staff");
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(list, me) >= 0, 15000);
@@ -185,11 +191,8 @@ private slots:
         const QString problem = devWorkAs(*m_env, *m_server, QStringLiteral("super_admin"), 0);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         ConsoleWindow console;
-        QVERIFY(console.openMain());
-        QVERIFY(qobject_cast<ActNavPage *>(console.section(QStringLiteral("权限管理"))));
-        ActorIndexPage *list = staffList(console);
+        ActorIndexPage *list = openStaffList(console, 3);
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(list->list()->actors()->rowCount() >= 3, 15000);
         const int before = list->list()->actors()->rowCount();
         QTest::mouseClick(list->addButton(), Qt::LeftButton);
         StackNavigator *nav = console.navigator(ActNavPage::kId);

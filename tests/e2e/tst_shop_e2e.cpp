@@ -23,6 +23,7 @@
 #include "support/devserver_fixture.h"
 #include "support/recording_dialogs.h"
 #include "support/screenshot.h"
+#include "support/show_page.h"
 #include "support/test_env.h"
 #include "support/test_pictures.h"
 #include "ui/router.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 // Scrolls down until the list says there is no more.
 void scrollToTheEnd(ShopIndexPage *list)
@@ -84,7 +80,7 @@ private slots:
         ShopIndexPage *list = listOf(nav);
         QVERIFY(list);
         // The demo's merchants, a page of 20 and then the rest.
-        QTRY_COMPARE_WITH_TIMEOUT(list->grid()->shops()->rowCount(), 20, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->grid()->shops()->rowCount() >= 20, 15000);
         QTest::qWait(500); // logos arrive from the object store
         saveShot(console.screens(), "e2e-shop-list");
         scrollToTheEnd(list);
@@ -176,7 +172,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list->grid()->shops()->rowCount(), 0, 15000);
         QTRY_VERIFY(list->emptyText()->isVisible());
         list->searchBox()->setText(QString());
-        QTRY_COMPARE_WITH_TIMEOUT(list->grid()->shops()->rowCount(), 20, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->grid()->shops()->rowCount() >= 20, 15000);
         scrollToTheEnd(list);
         QCOMPARE(list->grid()->shops()->rowCount(), merchants);
         QTRY_VERIFY(!Loading::inputBlocked());

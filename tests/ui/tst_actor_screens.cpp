@@ -18,7 +18,9 @@
 #include "pages/actor/actor_info_controller.h"
 #include "pages/actor/actor_list_view.h"
 #include "pages/actor/actor_page.h"
+#include "support/fake_fixtures.h"
 #include "support/screenshot.h"
+#include "support/show_page.h"
 #include "support/store_test.h"
 #include "support/test_pictures.h"
 #include "ui/app_bar_widget.h"
@@ -52,29 +54,12 @@ qshop::ActorItem actor(qint64 id, qint64 uid, const QString &acl, const char *ni
     return a;
 }
 
-template <class Page>
-std::unique_ptr<Page> showPage(Page *page, QSize size)
-{
-    page->resize(size);
-    page->show();
-    QTest::qWait(30);
-    return std::unique_ptr<Page>(page);
-}
-
 } // namespace
 
 class TestActorScreens : public StoreTest {
     Q_OBJECT
 private:
-    void signIn(qint64 sid)
-    {
-        quser::Profile p;
-        p.set_id(42);
-        runTask(m_env->session->login(p, QStringLiteral("tok")));
-        qshop::ShopInfo s;
-        s.set_id(sid);
-        runTask(m_env->session->setShop(s));
-    }
+    void signIn(qint64 sid) { workAs(*m_env, m_backend, 42, sid); }
 
 private slots:
     void initTestCase()

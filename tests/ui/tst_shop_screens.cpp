@@ -18,7 +18,9 @@
 #include "pages/shop/shop_index_page.h"
 #include "pages/shop/shop_info_controller.h"
 #include "pages/shop/shop_info_page.h"
+#include "support/fake_fixtures.h"
 #include "support/screenshot.h"
+#include "support/show_page.h"
 #include "support/store_test.h"
 #include "support/test_pictures.h"
 #include "ui/app_bar_widget.h"
@@ -37,32 +39,6 @@ const std::string kGetMyShop = "/qshop.Shop/GetMyShop";
 const std::string kDelShop = "/qshop.Shop/DelShop";
 const std::string kSetShop = "/qshop.Shop/SetShop";
 
-const char *const kNames[] = {"仁心大药房", "康宁社区卫生服务中心", "安和养老服务中心", "晨光公益基金会", "绿野有机农场",
-                              "福寿康复器械", "同济口腔门诊部", "百草堂中医馆", "明眸眼科中心"};
-
-qshop::ShopInfo shop(qint64 id, const std::string &alias, const std::string &info = {})
-{
-    qshop::ShopInfo s;
-    s.set_id(id);
-    s.set_alias(alias);
-    s.set_info(info);
-    return s;
-}
-
-// 45 merchants, 20 a page; later pages answer Code 4.
-std::unique_ptr<google::protobuf::Message> pageOf45(const google::protobuf::Message &request,
-                                                    const FakeBackend::Metadata &)
-{
-    const auto &req = static_cast<const qshop::KeyPageReq &>(request);
-    auto resp = std::make_unique<qshop::GetShopsResp>();
-    const qint64 first = (req.page() - 1) * req.pagesize();
-    for (qint64 i = first; i < std::min<qint64>(45, first + req.pagesize()); ++i)
-        *resp->add_data() = shop(i + 1, kNames[i % 9] + (i >= 9 ? std::to_string(i + 1) : std::string()));
-    if (resp->data_size() == 0)
-        resp->set_code(4);
-    return resp;
-}
-
 // A logo: a coloured badge with a letter.
 QByteArray logo(int n)
 {
@@ -78,21 +54,6 @@ QByteArray logo(int n)
     return test_pictures::jpeg(img);
 }
 
-// Types text as key presses, one character each (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-template <class Page>
-std::unique_ptr<Page> showPage(Page *page, QSize size)
-{
-    page->resize(size);
-    page->show();
-    QTest::qWait(30);
-    return std::unique_ptr<Page>(page);
-}
 
 ShopDelDialog *openDialog()
 {
@@ -107,13 +68,7 @@ ShopDelDialog *openDialog()
 class TestShopScreens : public StoreTest {
     Q_OBJECT
 private:
-    void signIn(qint64 sid)
-    {
-        quser::Profile p;
-        p.set_id(42);
-        runTask(m_env->session->login(p, QStringLiteral("tok")));
-        runTask(m_env->session->setShop(shop(sid, "")));
-    }
+    void signIn(qint64 sid) { workAs(*m_env, m_backend, 42, sid); }
 
 private slots:
     void initTestCase()
@@ -136,7 +91,7 @@ private slots:
     void platformGridLoadsPageByPage()
     {
         signIn(0);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         auto page = showPage(new ShopIndexPage, {1280, 800});
         ShopGridView *grid = page->grid();
         QAbstractItemModelTester tester(grid->shops(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -195,7 +150,7 @@ private slots:
     {
         signIn(3);
         qshop::GetShopResp own;
-        *own.mutable_data() = shop(3, "安和养老服务中心");
+        *own.mutable_data() = shopOf(3, "安和养老服务中心");
         m_backend.reply("/qshop.Shop/GetShop", own);
         auto page = showPage(new ShopIndexPage, {1000, 600});
         QTRY_COMPARE(page->grid()->shops()->rowCount(), 1);
@@ -266,7 +221,7 @@ private slots:
     {
         signIn(0);
         const auto merchant =
-            shop(1, "仁心大药房",
+            shopOf(1, "仁心大药房",
                  R"({"name":"上海仁心大药房连锁有限公司","owner":"王建华","addr":"上海市浦东新区张杨路1888号",)"
                  R"("idno":"91310000123456789X","idpic":"","phone":"021-58881888"})");
         auto page = showPage(new ShopInfoPage({{"shop", QVariant::fromValue(merchant)}}, 5), {1600, 900});
@@ -317,7 +272,7 @@ private slots:
 
     void unreadableDetailsAreSaid()
     {
-        auto page = showPage(new ShopInfoPage({{"shop", QVariant::fromValue(shop(2, "康宁社区卫生服务中心",
+        auto page = showPage(new ShopInfoPage({{"shop", QVariant::fromValue(shopOf(2, "康宁社区卫生服务中心",
                                                                                   R"({"name":"康宁",)"))}},
                                               5),
                              {1600, 900});

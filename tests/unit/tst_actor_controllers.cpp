@@ -6,6 +6,7 @@
 #include "pages/actor/actor_acl_controller.h"
 #include "pages/actor/actor_index_controller.h"
 #include "pages/actor/actor_info_controller.h"
+#include "support/fake_fixtures.h"
 #include "support/test_env.h"
 
 #include <QSignalSpy>
@@ -19,15 +20,6 @@ const std::string kAddActor = "/qshop.Shop/AddActor";
 const std::string kGetACL = "/qshop.Shop/GetACL";
 const std::string kSetACL = "/qshop.Shop/SetACL";
 const std::string kHasAcct = "/quser.User/HasAcct";
-
-template <class T>
-T withCode(qint64 code, const std::string &msg = {})
-{
-    T r;
-    r.set_code(code);
-    r.set_msg(msg);
-    return r;
-}
 
 qshop::ActorItem actor(qint64 id, qint64 uid, const QString &acl, const std::string &nick = "店长")
 {
@@ -59,17 +51,7 @@ private:
 
     void signIn(qint64 uid, qint64 sid, const QString &acl = parts16({14}))
     {
-        quser::Profile p;
-        p.set_id(uid);
-        p.set_acct("13800000001");
-        runTask(m_env->session->login(p, QStringLiteral("tok")));
-        qshop::BaseResp rights;
-        rights.set_data(acl.toStdString());
-        m_backend->reply(kGetACL, rights);
-        qshop::ShopInfo s;
-        s.set_id(sid);
-        runTask(m_env->session->setShop(s));
-        m_backend->clearScripts();
+        workAs(*m_env, *m_backend, uid, sid, acl);
     }
 
 private slots:

@@ -7,6 +7,7 @@
 #include "pages/refresh_controller.h"
 #include "pages/shop/shop_index_controller.h"
 #include "pages/shop/shop_info_controller.h"
+#include "support/fake_fixtures.h"
 #include "support/store_test.h"
 #include "support/test_pictures.h"
 
@@ -21,40 +22,6 @@ const std::string kAddShop = "/qshop.Shop/AddShop";
 const std::string kSetShop = "/qshop.Shop/SetShop";
 const std::string kDelShop = "/qshop.Shop/DelShop";
 
-template <class T>
-T withCode(qint64 code, const std::string &msg = {})
-{
-    T r;
-    r.set_code(code);
-    r.set_msg(msg);
-    return r;
-}
-
-qshop::ShopInfo shop(qint64 id, const std::string &alias, const std::string &info = {})
-{
-    qshop::ShopInfo s;
-    s.set_id(id);
-    s.set_alias(alias);
-    s.set_info(info);
-    return s;
-}
-
-// A merchant list of 45 merchants served 20 a page; pages after the last answer Code 4.
-std::unique_ptr<google::protobuf::Message> pageOf45(const google::protobuf::Message &request,
-                                                    const FakeBackend::Metadata &)
-{
-    const auto &req = static_cast<const qshop::KeyPageReq &>(request);
-    auto resp = std::make_unique<qshop::GetShopsResp>();
-    const qint64 first = (req.page() - 1) * req.pagesize();
-    for (qint64 i = first; i < std::min<qint64>(45, first + req.pagesize()); ++i)
-        *resp->add_data() = shop(i + 1, "商家" + std::to_string(i + 1));
-    if (resp->data_size() == 0) {
-        resp->set_code(4);
-        resp->set_msg("无数据");
-    }
-    return resp;
-}
-
 const char *kSixKeys = R"({"name":"上海康宁药房有限公司","owner":"李四","addr":"上海市","idno":"91310000X","idpic":"",)"
                        R"("phone":"021-1234"})";
 
@@ -63,22 +30,8 @@ const char *kSixKeys = R"({"name":"上海康宁药房有限公司","owner":"李�
 class TestShopControllers : public StoreTest {
     Q_OBJECT
 private:
-    void signIn(qint64 uid, qint64 sid)
-    {
-        quser::Profile p;
-        p.set_id(uid);
-        p.set_acct("13800000001");
-        runTask(m_env->session->login(p, QStringLiteral("tok")));
-        runTask(m_env->session->setShop(shop(sid, "")));
-    }
-    QList<FakeObjectStore::Request> puts() const
-    {
-        QList<FakeObjectStore::Request> out;
-        for (const auto &r : m_store->requests)
-            if (r.method == QLatin1String("PUT"))
-                out << r;
-        return out;
-    }
+    void signIn(qint64 uid, qint64 sid) { workAs(*m_env, m_backend, uid, sid); }
+    QList<FakeObjectStore::Request> puts() const { return m_store->requestsOf(QStringLiteral("PUT")); }
     static LogoInfo pickedLogo(const LogoInfo &logo, const QByteArray &bytes)
     {
         LogoInfo l = logo;
@@ -142,9 +95,9 @@ private slots:
         QFETCH(int, first);
         QFETCH(QList<int>, afterEachLoad);
         signIn(42, sid);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         qshop::GetShopResp own;
-        *own.mutable_data() = shop(7, "康宁药房");
+        *own.mutable_data() = shopOf(7, "康宁药房");
         m_backend.reply(kGetShop, own);
 
         ShopIndexController c;
@@ -183,7 +136,7 @@ private slots:
     void membersCheckReloadsFromPageOne()
     {
         signIn(42, 0);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         ShopIndexController c;
         runTask(c.onRefresh());
         c.refresher()->requestLoad();
@@ -203,7 +156,7 @@ private slots:
     void searchLoadsOnceAfterTypingStops()
     {
         signIn(42, 0);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         ShopIndexController c;
         c.onReady();
         QTRY_COMPARE(m_backend.requests(kGetMyShop).size(), size_t(1));
@@ -225,7 +178,7 @@ private slots:
     void nothingFoundEmptiesTheListWithoutAFailure()
     {
         signIn(42, 0);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         ShopIndexController c;
         runTask(c.onRefresh());
         QCOMPARE(c.shops.size(), 20);
@@ -249,7 +202,7 @@ private slots:
         QFETCH(bool, transport);
         QFETCH(QString, toast);
         signIn(42, 0);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         ShopIndexController c;
         runTask(c.onRefresh());
         m_backend.clearScripts();
@@ -271,9 +224,9 @@ private slots:
     {
         signIn(42, 0);
         qshop::GetShopsResp slow;
-        *slow.add_data() = shop(1, "旧的");
+        *slow.add_data() = shopOf(1, "旧的");
         qshop::GetShopsResp fast;
-        *fast.add_data() = shop(2, "新的");
+        *fast.add_data() = shopOf(2, "新的");
         m_backend.reply(kGetMyShop, slow, 400);
         m_backend.reply(kGetMyShop, fast);
         ShopIndexController c;
@@ -292,7 +245,7 @@ private slots:
     void openingTheEditorAndComingBackRefreshes()
     {
         signIn(42, 0);
-        m_backend.handle(kGetMyShop, &pageOf45);
+        m_backend.handle(kGetMyShop, merchantPages(45));
         ShopIndexController c;
         runTask(c.onRefresh());
         runTask(c.onTap(c.shops[3]));
@@ -327,7 +280,7 @@ private slots:
         QFETCH(QString, info);
         QFETCH(QString, fullName);
         QFETCH(bool, warned);
-        ShopInfoController c(argsOf(shop(9, "康宁药房", info.toStdString())), 5);
+        ShopInfoController c(argsOf(shopOf(9, "康宁药房", info.toStdString())), 5);
         QSignalSpy redraws(&c, &Controller::updated);
         c.onReady();
         QVERIFY(!c.isNew);
@@ -366,7 +319,7 @@ private slots:
         QCOMPARE(ShopInfoController::checkName(name), message);
         if (message.isEmpty())
             return;
-        ShopInfoController c(argsOf(shop(-1, "")), 5);
+        ShopInfoController c(argsOf(shopOf(-1, "")), 5);
         c.onReady();
         c.form.name = name;
         QSignalSpy redraws(&c, &Controller::updated);
@@ -383,7 +336,7 @@ private slots:
         qshop::BaseResp added;
         added.set_data("31");
         m_backend.reply(kAddShop, added);
-        ShopInfoController c(argsOf(shop(-1, "")), 5);
+        ShopInfoController c(argsOf(shopOf(-1, "")), 5);
         c.onReady();
         c.form = {QStringLiteral(" 康宁药房 "), QStringLiteral("上海康宁药房有限公司 "), QStringLiteral("李四"),
                   QStringLiteral("91310000X"), QStringLiteral("021-1234"), QStringLiteral("上海市")};
@@ -412,7 +365,7 @@ private slots:
 
     void savingAMerchantKeepsItsOtherFields()
     {
-        qshop::ShopInfo existing = shop(9, "康宁药房", kSixKeys);
+        qshop::ShopInfo existing = shopOf(9, "康宁药房", kSixKeys);
         existing.set_waiter("客服小王");
         existing.set_bank("工商银行");
         existing.set_owner(77);
@@ -448,7 +401,7 @@ private slots:
         QFETCH(bool, isNew);
         QFETCH(QString, error);
         m_backend.reply(isNew ? kAddShop : kSetShop, withCode<qshop::BaseResp>(1, "商家名称(Alias)最多20个字"));
-        ShopInfoController c(argsOf(shop(isNew ? -1 : 9, "康宁药房")), 5);
+        ShopInfoController c(argsOf(shopOf(isNew ? -1 : 9, "康宁药房")), 5);
         c.onReady();
         c.form.owner = QStringLiteral("李四");
         c.logo = pickedLogo(c.logo, test_pictures::jpeg(test_pictures::positional({20, 20})));
@@ -468,7 +421,7 @@ private slots:
         added.set_data("31");
         m_backend.reply(kAddShop, added);
         m_store->putStatuses = {500};
-        ShopInfoController c(argsOf(shop(-1, "")), 5);
+        ShopInfoController c(argsOf(shopOf(-1, "")), 5);
         c.onReady();
         c.form.name = QStringLiteral("康宁药房");
         c.logo = pickedLogo(c.logo, test_pictures::jpeg(test_pictures::positional({20, 20})));
@@ -499,7 +452,7 @@ private slots:
         QFETCH(qint64, code);
         QFETCH(bool, closed);
         m_backend.reply(kDelShop, withCode<qshop::BaseResp>(code, code ? "没有商家管理权限" : ""));
-        ShopInfoController c(argsOf(shop(9, "康宁药房")), 5);
+        ShopInfoController c(argsOf(shopOf(9, "康宁药房")), 5);
         c.onReady();
         QCOMPARE(runTask(c.onDel()), closed);
         QCOMPARE(m_backend.lastRequest<qshop::IDReq>(kDelShop).id(), 9);
@@ -513,7 +466,7 @@ private slots:
             QVERIFY(m_env->navigation.moves.isEmpty());
         }
         // A new merchant cannot be deleted.
-        ShopInfoController fresh(argsOf(shop(-1, "")), 5);
+        ShopInfoController fresh(argsOf(shopOf(-1, "")), 5);
         QVERIFY(!runTask(fresh.onDel()));
         QCOMPARE(m_backend.requests(kDelShop).size(), size_t(1));
     }
@@ -524,7 +477,7 @@ private slots:
         const QByteArray cropped = test_pictures::jpeg(test_pictures::positional({40, 40}));
         m_dialogs->pictures.push_back(writeFile(QStringLiteral("logo.jpg"), original));
         m_env->navigation.nextResult = cropped;
-        ShopInfoController c(argsOf(shop(9, "康宁药房")), 5);
+        ShopInfoController c(argsOf(shopOf(9, "康宁药房")), 5);
         QSignalSpy redraws(&c, &Controller::updated);
         runTask(c.onChangLogo());
         const auto &crop = m_env->navigation.moves.last();

@@ -39,7 +39,8 @@ ShopDelDialog::ShopDelDialog(std::function<void()> onConfirm, QWidget *parent)
     auto *title = new TextWidget(fixedText("删除警告"), 20, 500, ThemeColor(AppColors::red()));
     title->setObjectName(QStringLiteral("delTitle"));
     column->addWidget(title);
-    auto *text = new TextWidget(fixedText("不可逆操作，请慎重\n该记录的相关引用永久失效\n确认后，可继续"), 15, 400,
+    auto *text = new TextWidget(fixedText("不可逆操作，请慎重") + QLatin1Char('\n') + fixedText("该记录的相关引用永久失效") +
+                                    QLatin1Char('\n') + fixedText("确认后，可继续"), 15, 400,
                                 ThemeColor(blue()));
     text->setObjectName(QStringLiteral("delText"));
     column->addWidget(text);
