@@ -56,10 +56,7 @@ class ShopTileDelegate final : public QStyledItemDelegate {
 public:
     explicit ShopTileDelegate(ShopGridView *view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return m_view->gridSize();
-    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return m_view->gridSize(); }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -118,7 +115,9 @@ void ShopGridView::layoutTiles()
 {
     // As many columns as fit tiles of at most kMaxTileWidth, all equally wide, in the width the
     // list lays items out in: it keeps room for the scroll bar whether or not it shows.
-    const int bar = verticalScrollBar()->isHidden() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int bar = verticalScrollBar()->isHidden()
+                        ? 0
+                        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     const int width = qMax(1, maximumViewportSize().width() - bar);
     const int columns = qMax(1, int(std::ceil(double(width) / (kMaxTileWidth + kGapAcross))));
     const int tileWidth = qMax(40, (width - columns * kGapAcross) / columns);

@@ -83,8 +83,8 @@ QRect ShopItemWidget::Card::pictureRect(const QRect &card)
     return QRect(inner.left() + (inner.width() - side) / 2, inner.top(), side, side);
 }
 
-void ShopItemWidget::Card::paint(QPainter &p, const QRect &card, const QString &alias, const QImage &picture,
-                                 bool hot, bool focused)
+void ShopItemWidget::Card::paint(QPainter &p, const QRect &card, const QString &alias, const QImage &picture, bool hot,
+                                 bool focused)
 {
     if (card.isEmpty())
         return;

@@ -36,8 +36,7 @@ public:
         static QRect pictureRect(const QRect &card);
         // picture: null while it loads or when it failed (the placeholder shows); hot: under the
         // mouse; focused: the keyboard's current card.
-        void paint(QPainter &p, const QRect &card, const QString &alias, const QImage &picture, bool hot,
-                   bool focused);
+        void paint(QPainter &p, const QRect &card, const QString &alias, const QImage &picture, bool hot, bool focused);
 
     private:
         QImage m_placeholder;

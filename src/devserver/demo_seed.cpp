@@ -419,9 +419,9 @@ void Seeder::seedMerchants(Db::Lock &db)
     }
     for (const auto &m : kMoreMerchants) {
         ++i;
-        const Json info{{"name", m.fullName}, {"owner", m.owner},    {"addr", m.addr},
-                        {"idno", "91" + std::to_string(320000000000000 + int64_t(i) * 7919) + "Y"},
-                        {"idpic", ""},        {"phone", m.phone}};
+        const std::string idno = "91" + std::to_string(320000000000000 + int64_t(i) * 7919) + "Y";
+        const Json info{{"name", m.fullName}, {"owner", m.owner}, {"addr", m.addr},
+                        {"idno", idno},       {"idpic", ""},      {"phone", m.phone}};
         db.run("INSERT INTO shops(id, alias, info, stat, create_at) VALUES(?1, ?2, ?3, ?4, ?5)", int64_t(i), m.alias,
                info.dump(), m.stat, m_now - (60 + int64_t(i) * 3) * kDay);
         m_merchantNames.push_back(m.alias);
@@ -450,8 +450,8 @@ void Seeder::seedMoreStaff(Db::Lock &db)
     for (const Extra &e : extras) {
         if (e.user >= m_users.size())
             continue;
-        db.run("INSERT INTO actors(sid, uid, tp, acl, create_at) VALUES(?1, ?2, 0, ?3, ?4)", e.sid,
-               m_users[e.user].id, e.acl, m_now - int64_t(e.user + 3) * kDay);
+        db.run("INSERT INTO actors(sid, uid, tp, acl, create_at) VALUES(?1, ?2, 0, ?3, ?4)", e.sid, m_users[e.user].id,
+               e.acl, m_now - int64_t(e.user + 3) * kDay);
     }
 }
 

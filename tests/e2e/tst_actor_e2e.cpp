@@ -3,6 +3,7 @@
 // section, denied before, opens; a member's own change applies to his session at once; a
 // registered user is found by account and added.
 #include "api/qel_shop.h"
+#include "components/shop_grid_view.h"
 #include "controls/button_flat_widget.h"
 #include "controls/button_widget.h"
 #include "controls/check_widget.h"
@@ -19,7 +20,6 @@
 #include "pages/actor/actor_page.h"
 #include "pages/shop/shop_index_page.h"
 #include "pages/shop/shop_nav_page.h"
-#include "components/shop_grid_view.h"
 #include "services/loading.h"
 #include "services/session.h"
 #include "support/console_window.h"
@@ -169,7 +169,8 @@ private slots:
         QVERIFY(list);
         const QString me = account("merchant_staff");
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(list, me) >= 0, 15000);
-        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->list()->chipsRect(rowOf(list, me)).center());
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->list()->chipsRect(rowOf(list, me)).center());
         StackNavigator *nav = console.navigator(ActNavPage::kId);
         QTRY_COMPARE(nav->currentRoute(), QStringLiteral("/acl"));
         auto *acl = qobject_cast<ActorAclPage *>(nav->currentPage());

@@ -26,7 +26,7 @@
 
 namespace {
 
-// The demo's merchants are 1 to 6.
+// The demo's merchants are 1 to 24.
 constexpr qint64 kMerchants = 24;
 
 qint64 code(const auto &reply)

@@ -1,14 +1,15 @@
 // The merchants section against a seeded qel-devserver: the platform's merchant list page by page,
 // a new merchant created with a cropped logo through the editor, found again by search, edited and
 // deleted; and a merchant's staff seeing their own merchant alone.
+#include "api/qel_shop.h"
 #include "components/shop_grid_view.h"
 #include "controls/avatar_edit_widget.h"
 #include "controls/button_flat_widget.h"
 #include "controls/button_widget.h"
 #include "controls/input_widget.h"
+#include "controls/text_field.h"
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
-#include "controls/text_field.h"
 #include "models/shop_info_model.h"
 #include "pages/refresh_controller.h"
 #include "pages/shop/shop_del_dialog.h"
@@ -17,7 +18,6 @@
 #include "pages/shop/shop_info_controller.h"
 #include "pages/shop/shop_info_page.h"
 #include "pages/shop/shop_nav_page.h"
-#include "api/qel_shop.h"
 #include "services/loading.h"
 #include "support/console_window.h"
 #include "support/devserver_fixture.h"
@@ -34,7 +34,6 @@
 #include <QtTest>
 
 namespace {
-
 
 // Scrolls down until the list says there is no more.
 void scrollToTheEnd(ShopIndexPage *list)

@@ -86,8 +86,8 @@ private slots:
     {
         signIn(0);
         qshop::GetActorsResp staff;
-        *staff.add_data() = actor(1, 40, parts16({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
-                                  "平台管理员", "admin@qel.demo");
+        *staff.add_data() = actor(1, 40, parts16({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), "平台管理员",
+                                  "admin@qel.demo");
         *staff.add_data() = actor(2, 41, parts16({0, 14}), "运营专员小林", "ops@qel.demo");
         *staff.add_data() = actor(3, 42, "", "新来的同事", "13800138000");
         *staff.add_data() = actor(4, 43, "1:0:1", "老版本权限", "13800138001");

@@ -54,7 +54,6 @@ QByteArray logo(int n)
     return test_pictures::jpeg(img);
 }
 
-
 ShopDelDialog *openDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -222,8 +221,8 @@ private slots:
         signIn(0);
         const auto merchant =
             shopOf(1, "仁心大药房",
-                 R"({"name":"上海仁心大药房连锁有限公司","owner":"王建华","addr":"上海市浦东新区张杨路1888号",)"
-                 R"("idno":"91310000123456789X","idpic":"","phone":"021-58881888"})");
+                   R"({"name":"上海仁心大药房连锁有限公司","owner":"王建华","addr":"上海市浦东新区张杨路1888号",)"
+                   R"("idno":"91310000123456789X","idpic":"","phone":"021-58881888"})");
         auto page = showPage(new ShopInfoPage({{"shop", QVariant::fromValue(merchant)}}, 5), {1600, 900});
         QTRY_COMPARE(page->fullNameInput()->text(), QStringLiteral("上海仁心大药房连锁有限公司"));
         QCOMPARE(page->ownerInput()->text(), QStringLiteral("王建华"));
@@ -272,10 +271,10 @@ private slots:
 
     void unreadableDetailsAreSaid()
     {
-        auto page = showPage(new ShopInfoPage({{"shop", QVariant::fromValue(shopOf(2, "康宁社区卫生服务中心",
-                                                                                  R"({"name":"康宁",)"))}},
-                                              5),
-                             {1600, 900});
+        auto page =
+            showPage(new ShopInfoPage(
+                         {{"shop", QVariant::fromValue(shopOf(2, "康宁社区卫生服务中心", R"({"name":"康宁",)"))}}, 5),
+                     {1600, 900});
         QTRY_VERIFY(!page->infoWarning()->text().isEmpty());
         QVERIFY(page->infoWarning()->text().startsWith(QStringLiteral("商家资料无法读取，以下各项留空：")));
         QCOMPARE(page->nameInput()->text(), QStringLiteral("康宁社区卫生服务中心"));

@@ -75,9 +75,10 @@ private slots:
         QTest::newRow("group right alone") << parts16({2}) << QStringList{"申请管理员(审批+签收+查看)"} << true;
         QTest::newRow("fifteen parts") << parts16({0, 14}).section(':', 0, 14) << QStringList{} << false;
         QTest::newRow("admin alone, short") << "1" << QStringList{} << false;
-        QTest::newRow("thirty-two parts") << parts16({8}) + ":" + parts16({0, 1, 2}) << QStringList{"商家管理"} << false;
-        QTest::newRow("other characters") << parts16({3}).replace(0, 1, "true").replace("0:1:", " 1:1:")
-                                          << QStringList{"申请审批"} << false;
+        QTest::newRow("thirty-two parts")
+            << parts16({8}) + ":" + parts16({0, 1, 2}) << QStringList{"商家管理"} << false;
+        QTest::newRow("other characters")
+            << parts16({3}).replace(0, 1, "true").replace("0:1:", " 1:1:") << QStringList{"申请审批"} << false;
     }
     void chipsFromRightsStrings()
     {
@@ -218,7 +219,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << "" << trText("validator_required");
         QTest::newRow("one") << "a" << trText("validator_min", {{"size", "2"}});
-        QTest::newRow("two") << "ab" << "";
+        QTest::newRow("two") << "ab"
+                             << "";
         QTest::newRow("twenty") << QString(20, 'x') << "";
         QTest::newRow("twenty-one") << QString(21, 'x') << trText("validator_max", {{"size", "20"}});
     }
@@ -274,17 +276,16 @@ private slots:
         QTest::addColumn<QStringList>("checkedLabels");
         QTest::addColumn<QList<int>>("tap"); // positions in aclList toggled before saving
         QTest::addColumn<QString>("written");
-        QTest::newRow("empty, unchanged") << qint64(0) << "" << 16 << QStringList{} << QList<int>{}
-                                          << "0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0";
+        QTest::newRow("empty, unchanged")
+            << qint64(0) << "" << 16 << QStringList{} << QList<int>{} << "0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0";
         QTest::newRow("admin only") << qint64(0) << parts16({0}) << 16 << QStringList{"系统管理员"} << QList<int>{}
                                     << parts16({0});
-        QTest::newRow("merchant: hall kept") << qint64(7) << parts16({7, 9}) << 13
-                                             << QStringList{"项目管理员(基本+填报+发布+推广)"} << QList<int>{8}
-                                             << parts16({7, 8, 9});
+        QTest::newRow("merchant: hall kept")
+            << qint64(7) << parts16({7, 9}) << 13 << QStringList{"项目管理员(基本+填报+发布+推广)"} << QList<int>{8}
+            << parts16({7, 8, 9});
         QTest::newRow("thirty-two parts") << qint64(0) << parts16({1}) + ":" + parts16({0, 2}) << 16
                                           << QStringList{"经营指标查看"} << QList<int>{15} << parts16({1, 15});
-        QTest::newRow("short string") << qint64(0) << "1:1:1" << 16 << QStringList{} << QList<int>{14}
-                                      << parts16({14});
+        QTest::newRow("short string") << qint64(0) << "1:1:1" << 16 << QStringList{} << QList<int>{14} << parts16({14});
     }
     void permissionStringWrittenBack()
     {

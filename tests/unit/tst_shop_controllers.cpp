@@ -59,8 +59,10 @@ private slots:
                                   << "$.idno: expected a text, found an integer";
         QTest::newRow("null") << R"({"name":null,"owner":"b","addr":"c","idno":"d","idpic":"","phone":""})"
                               << "$.name: missing";
-        QTest::newRow("not JSON") << "{name: 'x'" << "not valid JSON";
-        QTest::newRow("an array") << R"(["name"])" << "$: expected an object, found an array";
+        QTest::newRow("not JSON") << "{name: 'x'"
+                                  << "not valid JSON";
+        QTest::newRow("an array") << R"(["name"])"
+                                  << "$: expected an object, found an array";
     }
     void detailsRecord()
     {
@@ -271,9 +273,12 @@ private slots:
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<bool>("warned");
         QTest::newRow("details") << kSixKeys << "上海康宁药房有限公司" << false;
-        QTest::newRow("no details") << "" << "" << false;
-        QTest::newRow("details that are not JSON") << "{\"name\":" << "" << true;
-        QTest::newRow("a key missing") << R"({"name":"x","owner":"y"})" << "" << true;
+        QTest::newRow("no details") << ""
+                                    << "" << false;
+        QTest::newRow("details that are not JSON") << "{\"name\":"
+                                                   << "" << true;
+        QTest::newRow("a key missing") << R"({"name":"x","owner":"y"})"
+                                       << "" << true;
     }
     void openingFillsTheInputs()
     {
@@ -304,10 +309,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "必填项";
-        QTest::newRow("blanks") << "   " << "必填项";
-        QTest::newRow("one character") << "康" << "最少2位";
-        QTest::newRow("two") << "康宁" << "";
+        QTest::newRow("empty") << ""
+                               << "必填项";
+        QTest::newRow("blanks") << "   "
+                                << "必填项";
+        QTest::newRow("one character") << "康"
+                                       << "最少2位";
+        QTest::newRow("two") << "康宁"
+                             << "";
         QTest::newRow("twenty") << QString(20, QChar(0x5EB7)) << "";
         QTest::newRow("twenty-one") << QString(21, QChar(0x5EB7)) << "最多20位";
         QTest::newRow("twenty emoji") << QString::fromUtf8("😀").repeated(20) << "";
@@ -338,8 +347,9 @@ private slots:
         m_backend.reply(kAddShop, added);
         ShopInfoController c(argsOf(shopOf(-1, "")), 5);
         c.onReady();
-        c.form = {QStringLiteral(" 康宁药房 "), QStringLiteral("上海康宁药房有限公司 "), QStringLiteral("李四"),
-                  QStringLiteral("91310000X"), QStringLiteral("021-1234"), QStringLiteral("上海市")};
+        c.form = {QStringLiteral(" 康宁药房 "), QStringLiteral("上海康宁药房有限公司 "),
+                  QStringLiteral("李四"),       QStringLiteral("91310000X"),
+                  QStringLiteral("021-1234"),   QStringLiteral("上海市")};
         const QByteArray picture = test_pictures::jpeg(test_pictures::positional({60, 60}));
         c.logo = pickedLogo(c.logo, picture);
         runTask(c.onSave());

@@ -30,8 +30,8 @@ ActorAclPage::ActorAclPage(const QVariantMap &args, QWidget *parent) : PageWidge
 
     auto *avatar = new AvatarWidget(LogoInfo(QelOss::user, c->actor.uid()), 60);
     avatar->setRadius(4);
-    auto *header = new ListTileWidget(avatar, QString::fromStdString(c->actor.nick()),
-                                      QString::fromStdString(c->actor.acct()));
+    auto *header =
+        new ListTileWidget(avatar, QString::fromStdString(c->actor.nick()), QString::fromStdString(c->actor.acct()));
     header->setObjectName(QStringLiteral("actorHeader"));
     rows->addWidget(header);
 
@@ -80,8 +80,8 @@ void ActorAclPage::redraw(const QStringList &ids)
         m_rows = rows;
         QWidget *previous = nullptr;
         for (int index : rows) {
-            auto *check = new CheckWidget(c->aclList[index].label, c->aclList[index].checked,
-                                          [c, index] { c->onCheck(index); });
+            auto *check =
+                new CheckWidget(c->aclList[index].label, c->aclList[index].checked, [c, index] { c->onCheck(index); });
             check->setObjectName(QStringLiteral("acl_%1").arg(QelModsInfo::name(c->aclList[index].module)));
             m_checkArea->layout()->addWidget(check);
             if (previous)

@@ -19,10 +19,10 @@ public:
     // HasAcct's answer for an account nobody registered, GetACL's for a user without rights here.
     static constexpr qint64 kNotFound = 4;
 
-    QString acct;          // the account field's text
-    bool found = false;    // the last search found a registered user
-    bool addable = false;  // ... who is not yet staff of this merchant
-    bool checked = false;  // ... and whether he is staff here is known
+    QString acct;         // the account field's text
+    bool found = false;   // the last search found a registered user
+    bool addable = false; // ... who is not yet staff of this merchant
+    bool checked = false; // ... and whether he is staff here is known
     qint64 foundId = 0;
     QString foundNick;
 

@@ -14,7 +14,7 @@ struct ActorRow {
     qint64 uid = 0; // the user, whose picture shows
     QString nick;
     QString acct;
-    QList<QelMods> chips; // the positions set to "1"
+    QList<QelMods> chips;   // the positions set to "1"
     bool malformed = false; // the rights string is not sixteen "0"/"1" parts
 };
 

@@ -39,17 +39,16 @@ ShopDelDialog::ShopDelDialog(std::function<void()> onConfirm, QWidget *parent)
     auto *title = new TextWidget(fixedText("删除警告"), 20, 500, ThemeColor(AppColors::red()));
     title->setObjectName(QStringLiteral("delTitle"));
     column->addWidget(title);
-    auto *text = new TextWidget(fixedText("不可逆操作，请慎重") + QLatin1Char('\n') + fixedText("该记录的相关引用永久失效") +
-                                    QLatin1Char('\n') + fixedText("确认后，可继续"), 15, 400,
-                                ThemeColor(blue()));
+    auto *text =
+        new TextWidget(fixedText("不可逆操作，请慎重") + QLatin1Char('\n') + fixedText("该记录的相关引用永久失效") +
+                           QLatin1Char('\n') + fixedText("确认后，可继续"),
+                       15, 400, ThemeColor(blue()));
     text->setObjectName(QStringLiteral("delText"));
     column->addWidget(text);
 
-    m_cancel = ButtonWidget::textFilled(fixedText("取消"), Qt::transparent, blue(), 4,
-                                        [this] { reject(); });
+    m_cancel = ButtonWidget::textFilled(fixedText("取消"), Qt::transparent, blue(), 4, [this] { reject(); });
     m_cancel->setObjectName(QStringLiteral("delCancel"));
-    m_confirm = ButtonWidget::textFilled(fixedText("确定"), Qt::transparent, blue(), 4,
-                                         [this] { confirm(); });
+    m_confirm = ButtonWidget::textFilled(fixedText("确定"), Qt::transparent, blue(), 4, [this] { confirm(); });
     m_confirm->setObjectName(QStringLiteral("delConfirm"));
     for (ButtonWidget *b : {m_cancel, m_confirm})
         b->setPadding(16, 8);

@@ -18,8 +18,7 @@ constexpr qint64 kNothingFound = 4;
 
 } // namespace
 
-ShopIndexController::ShopIndexController(QObject *parent)
-    : Controller(parent), m_refresher(new RefreshController(this))
+ShopIndexController::ShopIndexController(QObject *parent) : Controller(parent), m_refresher(new RefreshController(this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);

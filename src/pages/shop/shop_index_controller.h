@@ -21,10 +21,10 @@ public:
     static constexpr int kDebounceMs = 500;
 
     QList<qshop::ShopInfo> shops;
-    int page = 1;         // the next page to load
-    QString keyword;      // the search box's text, trimmed
-    bool member = false;  // "会员": members only
-    int refreshes = 0;    // refreshes that replaced the list; the grid starts over when it changes
+    int page = 1;        // the next page to load
+    QString keyword;     // the search box's text, trimmed
+    bool member = false; // "会员": members only
+    int refreshes = 0;   // refreshes that replaced the list; the grid starts over when it changes
 
     RefreshController *refresher() const { return m_refresher; }
     // Platform staff may add merchants.

@@ -79,7 +79,8 @@ ShopInfoPage::ShopInfoPage(const QVariantMap &args, int navId, QWidget *parent) 
     cover->addStretch(1);
     rows->addLayout(cover);
 
-    const auto input = [&](const char *title, int width, int maxLength, const char *note, QString ShopInfoController::Form::*field) {
+    const auto input = [&](const char *title, int width, int maxLength, const char *note,
+                           QString ShopInfoController::Form::*field) {
         TitleInputOptions o;
         o.maxLength = maxLength;
         o.note = fixedText(note);
