@@ -81,5 +81,6 @@ QCoro::Task<> ActorIndexController::onDelOpa(qint64 id)
 
 QCoro::Task<> ActorIndexController::addActor()
 {
-    co_await Navigation::to().toNamed(QStringLiteral("/opa"), {}, kNavId);
+    const QVariantMap noArgs;
+    co_await Navigation::to().toNamed(QStringLiteral("/opa"), noArgs, kNavId);
 }
