@@ -5,11 +5,11 @@
 #include "pages/dash/dash_page.h"
 #include "pages/goods/prod_nav_page.h"
 #include "pages/pub/hall_nav_page.h"
+#include "pages/shop/shop_info_page.h"
 #include "pages/shop/shop_nav_page.h"
 #include "pages/system/domain_page.h"
 #include "pages/system/login_page.h"
 #include "pages/system/main_page.h"
-#include "pages/system/shop_info_placeholder_page.h"
 #include "pages/system/user_pwd_page.h"
 #include "pages/user/user_card_page.h"
 #include "utils/crop.h"
@@ -33,7 +33,7 @@ const QList<QPair<QString, Maker>> &routeTable()
         {QStringLiteral("/prod"), [](const QVariantMap &) -> QWidget * { return new ProdNavPage; }},
         {QStringLiteral("/hall"), [](const QVariantMap &) -> QWidget * { return new HallNavPage; }},
         {QStringLiteral("/shop"), [](const QVariantMap &) -> QWidget * { return new ShopNavPage; }},
-        {QStringLiteral("/shop_info"), [](const QVariantMap &) -> QWidget * { return new ShopInfoPlaceholderPage; }},
+        {QStringLiteral("/shop_info"), [](const QVariantMap &a) -> QWidget * { return new ShopInfoPage(a); }},
         {QStringLiteral("/actor"), [](const QVariantMap &) -> QWidget * { return new ActNavPage; }},
         {QStringLiteral("/card"), [](const QVariantMap &a) -> QWidget * { return new UserCardPage(a); }},
         {Crop::kRoute, [](const QVariantMap &a) -> QWidget * { return new AvatarEditWidget(a); }},

@@ -544,6 +544,11 @@ QWidget *card(QWidget *w)
     return new DecoratedBox(w, d);
 }
 
+QImage shadowImage(const QSize &shape, int radius, const QColor &color, int blur)
+{
+    return ::shadowImage(shape, radius, color, blur);
+}
+
 QWidget *borderRadius(QWidget *w, int radius)
 {
     new MaskFilter(w, [radius](const QRect &r) {

@@ -101,6 +101,9 @@ QWidget *backgroundColor(QWidget *w, ThemeColor color);
 QWidget *decorated(QWidget *w, const Decoration &decoration);
 // The surface colour, radius 5, a shadow in the outline colour at 15 % opacity, 3 down, blur 8.
 QWidget *card(QWidget *w);
+// A rounded shape of this size in the colour, blurred; blur pixels larger on every side than shape.
+// For controls that paint shadows themselves (delegates); keep the result, blurring is costly.
+QImage shadowImage(const QSize &shape, int radius, const QColor &color, int blur);
 // Clips the control to rounded corners (radius 8 unless given) or to an oval.
 QWidget *borderRadius(QWidget *w, int radius = 8);
 QWidget *clipOval(QWidget *w);

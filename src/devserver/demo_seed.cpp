@@ -61,6 +61,29 @@ const MerchantSeed kMerchants[] = {
     {"福寿康复器械", "武汉福寿康复器械有限公司", "周海燕", "武汉市江汉区解放大道688号", "027-85776688", 2},
 };
 
+// Further merchants, so that the merchant list fills more than one page. Their details are fixed
+// (no random draws), so the data seeded after them stays as it was.
+const MerchantSeed kMoreMerchants[] = {
+    {"同济口腔门诊部", "上海同济口腔门诊部有限公司", "孙立", "上海市杨浦区四平路1239号", "021-65981239", 1},
+    {"百草堂中医馆", "南京百草堂中医门诊有限公司", "吴德明", "南京市鼓楼区中山路321号", "025-83326688", 2},
+    {"明眸眼科中心", "苏州明眸眼科医院有限公司", "郑婷", "苏州市姑苏区人民路2055号", "0512-65201234", 1},
+    {"乐龄日间照料站", "天津乐龄养老服务有限公司", "王秀兰", "天津市和平区南京路189号", "022-27116688", 2},
+    {"童心儿童康复中心", "重庆童心儿童康复服务中心", "黄嘉怡", "重庆市渝中区解放碑民族路166号", "023-63851166", 1},
+    {"和睦家庭医生工作室", "青岛和睦家庭医生服务有限公司", "徐凯", "青岛市市南区香港中路76号", "0532-85907676", 1},
+    {"康泰医疗器械商行", "厦门康泰医疗器械有限公司", "林志强", "厦门市思明区湖滨南路388号", "0592-22083888", 2},
+    {"春晖助残服务社", "西安春晖助残社会工作服务社", "马丽", "西安市雁塔区小寨东路126号", "029-85266126", 1},
+    {"仁爱护理院", "长沙仁爱护理院有限公司", "罗建国", "长沙市岳麓区麓山南路932号", "0731-88879320", 2},
+    {"安心听力验配中心", "郑州安心听力科技有限公司", "高雪", "郑州市金水区花园路59号", "0371-65958859", 1},
+    {"健步骨科康复馆", "济南健步康复医学有限公司", "韩磊", "济南市历下区泉城路180号", "0531-86092180", 1},
+    {"清源健康管理公司", "合肥清源健康管理有限公司", "邵文静", "合肥市蜀山区长江西路669号", "0551-65316669", 2},
+    {"悦心心理咨询室", "昆明悦心心理咨询有限公司", "杨帆", "昆明市五华区东风西路99号", "0871-63189999", 1},
+    {"青松社区服务中心", "沈阳青松社区服务中心", "于海", "沈阳市和平区南京北街206号", "024-23256206", 1},
+    {"惠民中西医诊所", "福州惠民中西医结合诊所", "陈晓东", "福州市鼓楼区五四路158号", "0591-87531580", 2},
+    {"暖阳养护之家", "南昌暖阳养老护理有限公司", "曾美华", "南昌市东湖区八一大道357号", "0791-86283570", 1},
+    {"益生营养膳食坊", "宁波益生营养科技有限公司", "袁志", "宁波市海曙区中山西路138号", "0574-87361380", 1},
+    {"启明视障服务中心", "哈尔滨启明视障康复服务中心", "曹敏", "哈尔滨市南岗区西大直街92号", "0451-86412092", 2},
+};
+
 struct StaffSeed {
     const char *role; // written to demo-accounts.txt when not empty
     const char *acct;
@@ -320,6 +343,7 @@ private:
 
     void seedMerchants(Db::Lock &db);
     void seedStaff(Db::Lock &db);
+    void seedMoreStaff(Db::Lock &db);
     void seedUsers(Db::Lock &db);
     void seedCategories(Db::Lock &db);
     void seedProjects(Db::Lock &db);
@@ -393,6 +417,42 @@ void Seeder::seedMerchants(Db::Lock &db)
         m_merchantNames.push_back(m.alias);
         const QS name = QString::fromUtf8(m.alias);
         picture("qelshop", std::to_string(i) + ".jpg", [name, i] { return pictures::emblem(name, i * 5, 240); });
+    }
+    for (const auto &m : kMoreMerchants) {
+        ++i;
+        const std::string idno = "91" + std::to_string(320000000000000 + int64_t(i) * 7919) + "Y";
+        const Json info{{"name", m.fullName}, {"owner", m.owner}, {"addr", m.addr},
+                        {"idno", idno},       {"idpic", ""},      {"phone", m.phone}};
+        db.run("INSERT INTO shops(id, alias, info, stat, create_at) VALUES(?1, ?2, ?3, ?4, ?5)", int64_t(i), m.alias,
+               info.dump(), m.stat, m_now - (60 + int64_t(i) * 3) * kDay);
+        m_merchantNames.push_back(m.alias);
+        const QS name = QString::fromUtf8(m.alias);
+        picture("qelshop", std::to_string(i) + ".jpg", [name, i] { return pictures::emblem(name, i * 5, 240); });
+    }
+}
+
+// Staff who are also users of the consumer app: some just added, without rights yet, others with
+// a right or a few.
+void Seeder::seedMoreStaff(Db::Lock &db)
+{
+    struct Extra {
+        size_t user;
+        int64_t sid;
+        const char *acl;
+    };
+    const Extra extras[] = {
+        {2, 0, ""},
+        {5, 0, "0:0:0:0:0:1:1:0:0:0:0:0:0:0:0:0"},
+        {8, 1, ""},
+        {11, 1, "0:0:0:0:1:0:1:0:0:0:0:0:0:0:0:0"},
+        {14, 1, "0:0:0:0:0:0:0:0:0:0:1:1:1:1:0:0"},
+        {17, 0, "0:1:0:0:0:0:0:0:0:0:0:0:0:0:0:1"},
+    };
+    for (const Extra &e : extras) {
+        if (e.user >= m_users.size())
+            continue;
+        db.run("INSERT INTO actors(sid, uid, tp, acl, create_at) VALUES(?1, ?2, 0, ?3, ?4)", e.sid, m_users[e.user].id,
+               e.acl, m_now - int64_t(e.user + 3) * kDay);
     }
 }
 
@@ -1033,6 +1093,7 @@ bool Seeder::run(std::string *error)
         seedMerchants(db);
         seedStaff(db);
         seedUsers(db);
+        seedMoreStaff(db);
         seedCategories(db);
         seedProjects(db);
         seedPlacements(db);

@@ -139,6 +139,9 @@ GetShopsResp getMyShop(const KeyPageReq &req, Call &call)
     auto r = okReply<GetShopsResp>();
     const Paging page = paging(req.page(), req.pagesize(), 20);
     if (req.id() == 0) {
+        // Every merchant with its registration details: for the platform's staff only.
+        if (!rights.isPlatformStaff())
+            return reply<GetShopsResp>(code::denied, deniedMessage(Mod::shop));
         auto st = db.prepare(std::string("SELECT ") + kShopColumns +
                              " FROM shops WHERE id <> 0 AND (?1 <> 2 OR stat = 2) AND (?2 = '' OR instr(alias, ?2) > 0 "
                              "OR instr(info, ?2) > 0) ORDER BY id LIMIT ?3 OFFSET ?4");

@@ -4,12 +4,36 @@
 
 namespace {
 constexpr TextEntry kRows[] = {
-    {"", ""},
+    // merchant list
+    {"关键词", "Keyword"},
+    {"会员", "Members"},
+    // merchant editor
+    {"保存    ", "Save    "},
+    {"封面", "Cover"},
+    {"名称", "Name"},
+    {"企业全称", "Full Company Name"},
+    {"工商登记名，最多30个字", "Registered name, 30 characters at most"},
+    {"法人", "Legal Representative"},
+    {"营业执照", "Business Licence"},
+    {"客服电话", "Service Phone"},
+    {"最多20个字", "20 characters at most"},
+    {"最多30个字", "30 characters at most"},
+    {"最少2位", "At least 2 characters"},
+    {"最多20位", "At most 20 characters"},
+    {"商家资料无法读取，以下各项留空：", "The merchant's details cannot be read, the fields below start empty: "},
+    {"新建失败", "Creation failed"},
+    {"未返回商家编号", "no merchant id was returned"},
+    {"封面上传失败，请再次保存", "The cover picture was not uploaded, please save again"},
+    {"删除商家...", "Deleting merchant..."},
+    {"删除商家失败", "Failed to delete merchant"},
+    {"删除警告", "Delete Warning"},
+    {"不可逆操作，请慎重", "This cannot be undone, be careful"},
+    {"该记录的相关引用永久失效", "References to this record become invalid for good"},
+    {"确认后，可继续", "Confirm to go on"},
 };
 } // namespace
 
 std::span<const TextEntry> fixedTextsShop()
 {
-    // The first row is a placeholder that keeps the table non-empty.
-    return std::span<const TextEntry>(kRows).subspan(1);
+    return kRows;
 }

@@ -92,6 +92,13 @@ void AppBarWidget::setTitleColor(const QColor &color)
 void AppBarWidget::setBackground(const QColor &color)
 {
     m_background = color;
+    m_themedBackground = nullptr;
+    update();
+}
+
+void AppBarWidget::setBackground(QColor (*themed)())
+{
+    m_themedBackground = themed;
     update();
 }
 
@@ -138,7 +145,7 @@ void AppBarWidget::showEvent(QShowEvent *event)
 
 void AppBarWidget::paintEvent(QPaintEvent *)
 {
-    QColor background = m_background;
+    QColor background = m_themedBackground ? m_themedBackground() : m_background;
     if (!background.isValid() && m_look == Look::theme)
         background = AppTheme::current().appBar.background;
     if (!background.isValid())

@@ -28,6 +28,9 @@ public:
     void setTitleColor(const QColor &color);
     // A background instead of the look's (transparent for plain).
     void setBackground(const QColor &color);
+    // A background of the current theme, read each time the bar paints, so it follows a theme
+    // switch (AppColors::lightGreen, say).
+    void setBackground(QColor (*themed)());
     // Adds an action at the right end.
     void addAction(QWidget *action);
     // A widget placed right after the title (a search box, say).
@@ -49,6 +52,7 @@ private:
     Look m_look;
     QColor m_titleColor;
     QColor m_background;
+    QColor (*m_themedBackground)() = nullptr;
     GlyphButton *m_back;
     QLabel *m_title;
     QHBoxLayout *m_leading;

@@ -28,18 +28,18 @@ bool Validator::isPhone(const QString &text)
     return text.size() >= 9 && text.size() <= 16 && matchesWhole(re, text);
 }
 
-QString Validator::checkRequired(const QString &text, int max)
+QString Validator::checkRequired(const QString &text, int max, int min)
 {
     if (text.isEmpty())
         return trText(QStringLiteral("validator_required"));
-    if (text.size() < 3)
-        return trText(QStringLiteral("validator_min"), {{QStringLiteral("size"), QStringLiteral("3")}});
+    if (text.size() < min)
+        return trText(QStringLiteral("validator_min"), {{QStringLiteral("size"), QString::number(min)}});
     if (text.size() > max)
         return trText(QStringLiteral("validator_max"), {{QStringLiteral("size"), QString::number(max)}});
     return {};
 }
 
-FieldRule Validator::valRequired(int max)
+FieldRule Validator::valRequired(int max, int min)
 {
-    return [max](const QString &text) { return checkRequired(text, max); };
+    return [max, min](const QString &text) { return checkRequired(text, max, min); };
 }

@@ -15,7 +15,7 @@ public:
     // 9 to 16 characters of a phone number: an optional "+", an area code in optional brackets,
     // then digits, blanks, "-", "." or "/".
     static bool isPhone(const QString &text);
-    // Not empty, at least 3 characters, at most max characters; the first failing rule's message.
-    static FieldRule valRequired(int max);
-    static QString checkRequired(const QString &text, int max);
+    // Not empty, at least min characters, at most max characters; the first failing rule's message.
+    static FieldRule valRequired(int max, int min = 3);
+    static QString checkRequired(const QString &text, int max, int min = 3);
 };

@@ -778,6 +778,7 @@ private slots:
         QTest::newRow("merchant: rights at another merchant") << m << "acl staff2 2" << 3LL;
         QTest::newRow("merchant: his merchant's staff") << m << "actors 1" << 0LL;
         QTest::newRow("merchant: another merchant's staff") << m << "actors 2" << 3LL;
+        QTest::newRow("merchant: the merchant list") << m << "merchants" << 3LL;
         // Platform staff: requ and user for the platform, no actor.
         const QString p = QStringLiteral("platform_staff");
         QTest::newRow("platform: every merchant's applications") << p << "requs 0" << 0LL;
@@ -786,6 +787,7 @@ private slots:
         QTest::newRow("platform: a stranger's health cards") << p << "cards stranger" << 0LL;
         QTest::newRow("platform: a merchant's staff member's rights") << p << "acl colleague 1" << 3LL;
         QTest::newRow("platform: the platform's staff") << p << "actors 0" << 3LL;
+        QTest::newRow("platform: the merchant list") << p << "merchants" << 0LL;
         QTest::newRow("super administrator: another merchant's staff") << "super_admin"
                                                                        << "actors 2" << 0LL;
         QTest::newRow("super administrator: rights anywhere") << "super_admin"
@@ -849,6 +851,13 @@ private slots:
             qshop::GetActorsReq req;
             req.set_sid(w[1].toLongLong());
             got = outcome(runAwait(QelShop::to().getActors(req)));
+        } else if (w[0] == "merchants") {
+            qshop::KeyPageReq req;
+            req.set_id(0);
+            req.set_tp(1);
+            req.set_page(1);
+            req.set_pagesize(20);
+            got = outcome(runAwait(QelShop::to().getMyShop(req)));
         }
         QVERIFY2(
             got.first == code,

@@ -26,8 +26,8 @@
 
 namespace {
 
-// The demo's merchants are 1 to 6.
-constexpr qint64 kMerchants = 6;
+// The demo's merchants are 1 to 24.
+constexpr qint64 kMerchants = 24;
 
 qint64 code(const auto &reply)
 {
@@ -96,7 +96,9 @@ private slots:
         QCOMPARE(mine->data_size(), int(kMerchants + 1));
         // The merchant list: every merchant but the platform; TP 2 only members; searchable.
         CALL_OK(all, QelShop::to().getMyShop(shopPage(0, {}, 1, 20, 1)));
-        QCOMPARE(all->data_size(), int(kMerchants));
+        QCOMPARE(all->data_size(), 20);
+        CALL_OK(rest, QelShop::to().getMyShop(shopPage(0, {}, 2, 20, 1)));
+        QCOMPARE(rest->data_size(), int(kMerchants - 20));
         CALL_OK(members, QelShop::to().getMyShop(shopPage(0, {}, 1, 20, 2)));
         QVERIFY(members->data_size() > 0 && members->data_size() < all->data_size());
         for (const auto &s : members->data())

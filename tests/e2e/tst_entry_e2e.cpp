@@ -70,10 +70,10 @@ private slots:
 
         ShopItemWidget *merchant = nullptr;
         for (auto *tile : domain->grid()->findChildren<ShopItemWidget *>())
-            if (tile->shop().id() != 0 && !merchant)
+            if (tile->item().id != 0 && !merchant)
                 merchant = tile;
         QVERIFY(merchant);
-        const QString alias = QString::fromStdString(merchant->shop().alias());
+        const QString alias = merchant->item().alias;
         QTest::mouseClick(merchant, Qt::LeftButton);
 
         QTRY_COMPARE_WITH_TIMEOUT(screens->currentRoute(), QStringLiteral("/"), 15000);

@@ -243,3 +243,12 @@ void FakeObjectStore::sendBody(QSslSocket *socket, int status, const QByteArray 
             break;
     }
 }
+
+QList<FakeObjectStore::Request> FakeObjectStore::requestsOf(const QString &method) const
+{
+    QList<Request> out;
+    for (const Request &r : requests)
+        if (r.method == method)
+            out << r;
+    return out;
+}

@@ -60,6 +60,8 @@ public:
     int pieceDelayMs = 5;      // between pieces (the transport reports progress at most every 150 ms)
 
     QList<Request> requests;
+    // The requests with this method ("PUT", say), in order.
+    QList<Request> requestsOf(const QString &method) const;
     QHash<QString, QByteArray> objects; // "bucket/name" -> bytes
     void put(const QString &bucket, const QString &name, const QByteArray &bytes);
 

@@ -20,6 +20,7 @@
 #include "pages/system/user_pwd_page.h"
 #include "services/window_events.h"
 #include "support/screenshot.h"
+#include "support/show_page.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
 
@@ -28,20 +29,6 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QtTest>
-
-namespace {
-
-// Pages size the one window; here each page is its own window of that size.
-template <class Page>
-std::unique_ptr<Page> showPage(Page *page, QSize size)
-{
-    page->resize(size);
-    page->show();
-    QTest::qWait(30);
-    return std::unique_ptr<Page>(page);
-}
-
-} // namespace
 
 class TestEntryScreens : public QObject {
     Q_OBJECT
@@ -201,8 +188,8 @@ private slots:
         QTRY_COMPARE(page->grid()->findChildren<ShopItemWidget *>().size(), 7);
         const auto tiles = page->grid()->findChildren<ShopItemWidget *>();
         // Five per row, each 0.8 times as wide as high.
+        QTRY_VERIFY(tiles[5]->y() > tiles[4]->y());
         QCOMPARE(tiles[0]->y(), tiles[4]->y());
-        QVERIFY(tiles[5]->y() > tiles[4]->y());
         QCOMPARE(qRound(tiles[0]->width() / 0.8), tiles[0]->height());
         saveShot(page.get(), "domain-grid");
 

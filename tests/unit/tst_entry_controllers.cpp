@@ -12,6 +12,7 @@
 #include "services/session_guard.h"
 #include "services/token_store.h"
 #include "services/window_events.h"
+#include "support/fake_fixtures.h"
 #include "support/test_env.h"
 #include "utils/route_util.h"
 
@@ -27,15 +28,6 @@ quser::LoginResp loginOk(qint64 uid, const std::string &token)
     resp.mutable_data()->set_nick("王小明");
     resp.set_token(token);
     return resp;
-}
-
-template <class T>
-T withCode(qint64 code, const std::string &msg = {})
-{
-    T r;
-    r.set_code(code);
-    r.set_msg(msg);
-    return r;
 }
 
 } // namespace

@@ -63,8 +63,9 @@ void DomainPage::redraw(const QStringList &ids)
     }
     DomainController *c = domainController();
     for (int i = 0; i < c->shops.size(); ++i) {
-        auto *tile = new ShopItemWidget(c->shops[i]);
-        connect(tile, &ShopItemWidget::tapped, c, [c](const qshop::ShopInfo &shop) { c->onTap(shop); });
+        const qshop::ShopInfo &shop = c->shops[i];
+        auto *tile = new ShopItemWidget(ShopItem{shop.id(), QString::fromStdString(shop.alias())});
+        connect(tile, &ShopItemWidget::tapped, c, [c, shop] { c->onTap(shop); });
         m_gridLayout->addWidget(tile, i / kColumns, i % kColumns);
     }
     layoutTiles();

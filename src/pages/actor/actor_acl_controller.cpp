@@ -1,0 +1,124 @@
+#include "pages/actor/actor_acl_controller.h"
+
+#include "api/fail_text.h"
+#include "api/qel_shop.h"
+#include "i18n/fixed_texts.h"
+#include "models/pb_variant.h"
+#include "services/loading.h"
+#include "services/navigation.h"
+#include "services/session.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kGranted = QStringLiteral("1");
+const QString kDenied = QStringLiteral("0");
+
+} // namespace
+
+ActorAclController::ActorAclController(const QVariantMap &args, QObject *parent) : Controller(parent)
+{
+    const QVariant given = args.value(QStringLiteral("actor"));
+    if (given.canConvert<qshop::ActorItem>())
+        actor = given.value<qshop::ActorItem>();
+}
+
+ActorAclController::Flags ActorAclController::readAcl(const QString &acl)
+{
+    Flags flags{};
+    const QStringList parts = acl.split(QLatin1Char(':'));
+    if (parts.size() < QelModsInfo::kCount)
+        return flags;
+    for (int i = 0; i < QelModsInfo::kCount; ++i)
+        flags[size_t(i)] = parts[i] == kGranted;
+    return flags;
+}
+
+bool ActorAclController::isWellFormed(const QString &acl)
+{
+    if (acl.isEmpty())
+        return true;
+    const QStringList parts = acl.split(QLatin1Char(':'));
+    if (parts.size() != QelModsInfo::kCount)
+        return false;
+    for (const QString &p : parts)
+        if (p != kGranted && p != kDenied)
+            return false;
+    return true;
+}
+
+bool ActorAclController::isListed(QelMods mod, qint64 sid)
+{
+    return sid == 0 || (mod != QelMods::dash && mod != QelMods::hall && mod != QelMods::user);
+}
+
+QList<int> ActorAclController::listedRows() const
+{
+    const qint64 sid = Session::to().sid();
+    QList<int> rows;
+    for (int i = 0; i < aclList.size(); ++i)
+        if (isListed(aclList[i].module, sid))
+            rows << i;
+    return rows;
+}
+
+QString ActorAclController::aclText() const
+{
+    QStringList parts;
+    for (const AclOption &o : aclList)
+        parts << (o.checked ? kGranted : kDenied);
+    return parts.join(QLatin1Char(':'));
+}
+
+void ActorAclController::onReady()
+{
+    initData();
+}
+
+void ActorAclController::initData()
+{
+    aclList.clear();
+    const Flags flags = readAcl(qstr(actor.acl()));
+    for (QelMods mod : QelModsInfo::all())
+        aclList << AclOption{mod, flags[size_t(QelModsInfo::index(mod))], fixedText(QelModsInfo::label(mod))};
+    update({QStringLiteral("acl")});
+}
+
+void ActorAclController::onCheck(int index)
+{
+    if (index < 0 || index >= aclList.size())
+        return;
+    aclList[index].checked = !aclList[index].checked;
+    update({QStringLiteral("acl")});
+}
+
+QCoro::Task<> ActorAclController::onSave()
+{
+    QPointer<ActorAclController> self(this);
+    if (m_saving)
+        co_return;
+    m_saving = true;
+    const QString acl = aclText();
+    const bool own = actor.uid() == Session::to().uid();
+    qshop::SetStrReq req;
+    req.set_id(actor.id());
+    req.set_key("ACL");
+    req.set_value(pbstr(acl));
+    auto reply = co_await QelShop::to().setACL(req);
+    // One's own rights take effect at once, whether or not this page is still open; a refused
+    // store changes nothing.
+    if (own && reply.ok() && reply->code() == 0)
+        Session::to().setAcl(acl);
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (const Failure failure = failureOf(reply, FailForm::serverCode())) {
+        if (!failure.silent())
+            Loading::toast(fixedText("保存失败"));
+        co_return;
+    }
+    actor.set_acl(pbstr(acl));
+    Loading::toast(fixedText("保存成功"));
+    Navigation::to().offAllNamed(QStringLiteral("/index"), {}, kNavId);
+}
