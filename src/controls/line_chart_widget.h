@@ -78,7 +78,7 @@ public:
     double maxY() const { return m_maxY; }
     double yStep() const;
     double xStep() const;
-    // The labelled places with their texts (places whose text is empty left out).
+    // The labelled places with their texts (places whose text is empty left out); none without data.
     QList<Tick> leftTicks() const;
     QList<Tick> bottomTicks() const;
 
@@ -108,6 +108,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool hasPoints() const;
     void computeRanges();
     void onAnimation(double t);
     void invalidateLayers();
