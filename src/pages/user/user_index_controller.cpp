@@ -148,20 +148,6 @@ QCoro::Task<> UserIndexController::onAddUser()
     co_await onRefresh();
 }
 
-QString UserIndexController::genderLabel(qint64 gender)
-{
-    switch (gender) {
-    case 0:
-        return QStringLiteral("-");
-    case 1:
-        return fixedText("男");
-    case 2:
-        return fixedText("女");
-    default:
-        return {};
-    }
-}
-
 QString UserIndexController::certLabel(qint64 cert)
 {
     switch (cert) {

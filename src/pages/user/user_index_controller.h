@@ -47,8 +47,7 @@ public:
     void onTap(qint64 userId);
     QCoro::Task<> onAddUser();
 
-    // Code tables of a row; a code outside a table is the empty text.
-    static QString genderLabel(qint64 gender);
+    // Code tables of a row (the gender's is HDUserWidget's); a code outside a table is the empty text.
     static QString certLabel(qint64 cert);
     // 1-2 blue, 3-4 green, 5-6 orange; invalid for 0 (drawn in the text colour) and outside the table.
     static QColor certColor(qint64 cert);

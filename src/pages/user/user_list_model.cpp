@@ -1,6 +1,7 @@
 #include "pages/user/user_list_model.h"
 
 #include "api/fail_text.h"
+#include "components/hd_user_widget.h"
 #include "controls/avatar_widget.h"
 #include "controls/item_cell_delegate.h"
 #include "i18n/fixed_texts.h"
@@ -57,7 +58,7 @@ QString UserListModel::text(const quser::UserItem &user, int column) const
     case nick:
         return qstr(user.nick());
     case gender:
-        return UserIndexController::genderLabel(user.gender());
+        return HDUserWidget::genderLabel(user.gender());
     case acct:
         return qstr(user.acct());
     case cert:
