@@ -84,7 +84,15 @@ void RefreshView::checkEnd()
     m_endCheckQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_endCheckQueued = false;
-        if (!m_state || !isVisible() || !m_view->model() || m_view->model()->rowCount() == 0)
+        if (!m_state || !isVisible() || !m_view->model())
+            return;
+        // The view lays out new rows later; until then its scroll range is stale.
+        const int rows = m_view->model()->rowCount();
+        if (rows != m_laidOutRows) {
+            m_laidOutRows = rows;
+            m_view->doItemsLayout();
+        }
+        if (rows == 0)
             return;
         const QScrollBar *bar = m_view->verticalScrollBar();
         if (bar->maximum() - bar->value() <= kEndMargin)

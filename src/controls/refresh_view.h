@@ -34,4 +34,5 @@ private:
     QProgressBar *m_header;
     QLabel *m_footer;
     bool m_endCheckQueued = false;
+    int m_laidOutRows = 0;
 };

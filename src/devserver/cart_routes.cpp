@@ -4,14 +4,16 @@
 
 #include "qcart.pb.h"
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace devserver {
 namespace {
 
 using namespace qcart;
 
-constexpr int kKpiDays = 15;
+constexpr int kKpiDays = 365;
 
 // The local midnight that starts the day `days` days after the day of t.
 int64_t localMidnight(int64_t t, int days = 0)
@@ -25,11 +27,37 @@ int64_t localMidnight(int64_t t, int days = 0)
     return int64_t(std::mktime(&tm));
 }
 
-// One record per day, today first, counted from what the database holds at the end of that day:
-// users, merchants, projects, applications, logged steps, issued and completed applications, reviews.
+// The creation times a query answers, in order.
+std::vector<int64_t> creationTimes(Db::Lock &db, const char *sql)
+{
+    std::vector<int64_t> times;
+    auto st = db.prepare(sql);
+    while (st.step())
+        times.push_back(st.i64(0));
+    return times;
+}
+
+// How many of the ordered times fall before end.
+int64_t countBefore(const std::vector<int64_t> &times, int64_t end)
+{
+    return int64_t(std::lower_bound(times.begin(), times.end(), end) - times.begin());
+}
+
+// One record per day for a year, today first, counted from what the database holds at the end of
+// that day: users, merchants, projects, applications, logged steps, issued and completed
+// applications, reviews. Each table is read once and counted day by day.
 GetKPIResp getKpi(const GetKPIReq &, Call &call)
 {
     auto db = call.be.db.lock();
+    const auto users = creationTimes(db, "SELECT create_at FROM users ORDER BY create_at");
+    const auto shops = creationTimes(db, "SELECT create_at FROM shops WHERE id <> 0 ORDER BY create_at");
+    const auto goods = creationTimes(db, "SELECT create_at FROM goods ORDER BY create_at");
+    const auto requs = creationTimes(db, "SELECT create_at FROM requs ORDER BY create_at");
+    const auto steps = creationTimes(db, "SELECT create_at FROM actlogs ORDER BY create_at");
+    const auto issued = creationTimes(
+        db, "SELECT create_at FROM actlogs WHERE next IN (10, 20) AND prev IN (1, 2) ORDER BY create_at");
+    const auto completed = creationTimes(db, "SELECT create_at FROM actlogs WHERE next = 30 ORDER BY create_at");
+    const auto stars = creationTimes(db, "SELECT create_at FROM stars ORDER BY create_at");
     auto r = okReply<GetKPIResp>();
     const int64_t today = localMidnight(call.now);
     for (int back = 0; back < kKpiDays; ++back) {
@@ -41,16 +69,14 @@ GetKPIResp getKpi(const GetKPIReq &, Call &call)
         localtime_r(&tt, &tm);
         k->set_id((tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
         k->set_day(day);
-        k->set_users(db.scalar("SELECT count(*) FROM users WHERE create_at < ?1", 0, end));
-        k->set_shops(db.scalar("SELECT count(*) FROM shops WHERE id <> 0 AND create_at < ?1", 0, end));
-        k->set_goods(db.scalar("SELECT count(*) FROM goods WHERE create_at < ?1", 0, end));
-        k->set_requs(db.scalar("SELECT count(*) FROM requs WHERE create_at < ?1", 0, end));
-        k->set_oxdos(db.scalar("SELECT count(*) FROM actlogs WHERE create_at < ?1", 0, end));
-        k->set_trans(db.scalar("SELECT count(*) FROM actlogs WHERE next IN (10, 20) AND prev IN (1, 2) AND "
-                               "create_at < ?1",
-                               0, end));
-        k->set_trads(db.scalar("SELECT count(*) FROM actlogs WHERE next = 30 AND create_at < ?1", 0, end));
-        k->set_stars(db.scalar("SELECT count(*) FROM stars WHERE create_at < ?1", 0, end));
+        k->set_users(countBefore(users, end));
+        k->set_shops(countBefore(shops, end));
+        k->set_goods(countBefore(goods, end));
+        k->set_requs(countBefore(requs, end));
+        k->set_oxdos(countBefore(steps, end));
+        k->set_trans(countBefore(issued, end));
+        k->set_trads(countBefore(completed, end));
+        k->set_stars(countBefore(stars, end));
     }
     return r;
 }

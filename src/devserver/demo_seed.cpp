@@ -507,12 +507,12 @@ void Seeder::seedUsers(Db::Lock &db)
         p.idno = std::string(p.place->region) + birthDate.toString(QStringLiteral("yyyyMMdd")).toStdString() +
                  std::to_string(between(100, 999)) + (pick(11) == 10 ? "X" : std::to_string(pick(10)));
         p.addr = std::string(p.place->city) + " " + p.place->road;
-        // Every certification state and account state occurs.
-        const int64_t cert = i < 7 ? i : (i % 5 == 0 ? 1 + pick(6) : (pick(3) == 0 ? 2 : 0));
+        // Every certification state and account state occurs; every fifth user waits for a check.
+        const int64_t cert = i < 7 ? i : (i % 5 == 0 ? 1 + 2 * (pick(6) % 3) : (pick(3) == 0 ? 2 : 0));
         const int64_t state = i % 11 == 3 ? -1 : (i % 13 == 6 ? 0 : 1);
         const int64_t inviter = i % 4 == 1 ? staffInviters[pick(2)] : 0;
-        // A few joined in the last days, so the weekly change shows.
-        const int64_t created = m_now - between(0, i % 8 == 0 ? 5 : 120) * kDay - between(0, kDay / 2);
+        // Joined over the last year (the indicators' trend), a few in the last days (the weekly change).
+        const int64_t created = m_now - between(0, i % 8 == 0 ? 5 : 360) * kDay - between(0, kDay / 2);
         Json info = Json::object();
         std::string ida, idb;
         if (cert > 0) {

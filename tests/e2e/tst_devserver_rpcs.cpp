@@ -597,7 +597,7 @@ private slots:
     void indicators()
     {
         CALL_OK(kpi, QelCart::to().getKPI(qcart::GetKPIReq()));
-        QCOMPARE(kpi->data_size(), 15);
+        QCOMPARE(kpi->data_size(), 365);
         // Newest first; the counters only grow from one day to the next.
         for (int i = 1; i < kpi->data_size(); ++i) {
             QVERIFY(kpi->data(i - 1).day() > kpi->data(i).day());
@@ -609,6 +609,7 @@ private slots:
         const QDateTime day0 = QDateTime::fromSecsSinceEpoch(kpi->data(0).day());
         QCOMPARE(day0.date(), QDate::currentDate());
         QCOMPARE(day0.time(), QTime(0, 0));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(kpi->data(364).day()).date(), QDate::currentDate().addDays(-364));
     }
 
     void applications()

@@ -1,7 +1,9 @@
 #include "pages/user/user_nav_page.h"
 
-#include "i18n/fixed_texts.h"
+#include "pages/user/user_add_page.h"
 #include "pages/user/user_card_page.h"
+#include "pages/user/user_index_page.h"
+#include "pages/user/user_info_page.h"
 
 UserNavPage::UserNavPage(QWidget *parent) : NestedNavPage(kId, &UserNavPage::route, parent) {}
 
@@ -10,8 +12,8 @@ QWidget *UserNavPage::route(const QString &name, const QVariantMap &args)
     if (name == QLatin1String("/card"))
         return new UserCardPage(args, kId);
     if (name == QLatin1String("/add"))
-        return new EmptyPage(fixedText("新增用户"));
+        return new UserAddPage;
     if (name == QLatin1String("/info"))
-        return new EmptyPage(fixedText("用户资料"));
-    return new EmptyPage(fixedText("用户管理"));
+        return new UserInfoPage(args);
+    return new UserIndexPage;
 }

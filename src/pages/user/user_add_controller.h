@@ -1,0 +1,32 @@
+#pragma once
+
+#include "pages/controller.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariant>
+
+// The new-user form: registers an account on a person's behalf, with the signed-in staff member
+// as its inviter.
+class UserAddController final : public Controller {
+    Q_OBJECT
+public:
+    static constexpr int kNavigator = 7; // the users section
+    static constexpr int kMinPassword = 6;
+
+    using Controller::Controller;
+
+    // The fields as typed.
+    QString acct;
+    QString passwd;
+    QString passwd2;
+    QString nick;
+    QString remark;
+    qint64 gender = 1; // 1 male, 2 female
+    qint64 ship = 1;   // 1 friend, 2 relative, 3 customer
+
+    void onSetGender(const QVariant &value);
+    void onSetShip(const QVariant &value);
+    // Checks the form and registers the account; goes back to the list when it is made.
+    QCoro::Task<> onSave();
+};
