@@ -79,8 +79,12 @@ void AweBarDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     const QRectF bar = QRectF(partRect(line, Part::bar)).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath shape;
     shape.addRoundedRect(bar, 4, 4);
-    if (selected)
-        p->fillPath(shape, AweBarWidget::selectedColor());
+    if (selected) {
+        // The light blue of the selected bar; the dark theme's own container colour keeps the light
+        // text readable there.
+        const bool dark = AppTheme::current().name == QStringLiteral("dark");
+        p->fillPath(shape, dark ? AppColors::primaryContainer() : AweBarWidget::selectedColor());
+    }
     if (row == m_hoverRow && m_hoverPart == Part::bar)
         p->fillPath(shape, hover);
     p->setPen(QPen(color, 1.5));

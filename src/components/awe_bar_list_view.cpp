@@ -148,8 +148,15 @@ void AweBarListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: {
         const bool up = event->key() == Qt::Key_Up;
         if (moving) {
-            if (selected >= 0)
-                up ? emit upRequested(selected) : emit downRequested(selected);
+            // The moved line stays the selected one.
+            const int to = selected + (up ? -1 : 1);
+            if (selected >= 0 && to >= 0 && to < count) {
+                if (up)
+                    emit upRequested(selected);
+                else
+                    emit downRequested(selected);
+                emit tapped(to);
+            }
         } else {
             const int from = selected >= 0 ? selected : currentIndex().row();
             const int to = from < 0 ? 0 : from + (up ? -1 : 1);

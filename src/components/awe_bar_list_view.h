@@ -7,8 +7,8 @@
 
 // A list of bars (questions, topics, templates) as one model/view list. A click on a bar selects it;
 // the arrows move it, the bin deletes it. From the keyboard: Up and Down select the line above or
-// below, Ctrl+Up and Ctrl+Down move the selected line, Delete deletes it, Enter and Space select
-// the line with the focus.
+// below, Ctrl+Up and Ctrl+Down move the selected line (which stays selected), Delete deletes it,
+// Enter and Space select the line with the focus.
 class AweBarListView final : public QListView {
     Q_OBJECT
 public:

@@ -27,6 +27,7 @@ QScrollArea *scrolled(QWidget *content, const QString &name)
 TextWidget *heading(const QString &text)
 {
     auto *title = new TextWidget(text, 16, 500);
+    title->setSoftWrap(false);
     title->setFixedHeight(40);
     return title;
 }
@@ -38,7 +39,7 @@ AiAwePane::AiAwePane(int width, AweEditWidget::Save save, QWidget *parent) : QWi
     setObjectName(QStringLiteral("ai_awe_pane"));
     setFixedWidth(width);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 0, 8, 8);
+    column->setContentsMargins(2, 0, 0, 8);
     column->setSpacing(0);
 
     column->addWidget(heading(fixedText("问题预览")));

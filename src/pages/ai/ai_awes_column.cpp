@@ -17,27 +17,24 @@ AiAwesColumn::AiAwesColumn(const QString &title, QWidget *parent)
     column->setContentsMargins(8, 0, 8, 8);
     column->setSpacing(6);
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(6);
+    // The header: the title, and under it the add buttons.
     auto *heading = new TextWidget(title, 16, 500);
     heading->setObjectName(QStringLiteral("ai_awes_title"));
-    header->addWidget(heading);
-    header->addStretch();
+    heading->setSoftWrap(false);
+    heading->setFixedHeight(40);
+    column->addWidget(heading);
     auto *buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(6);
+    buttons->setSpacing(4);
     for (const qint64 kind : {kAweChoice, kAweIndicator, kAweText, kAwePicture}) {
         auto *add = awe_parts::outlinedButton(AweBarWidget::kindIcon(kind), aweTitleOr(kind),
                                               [this, kind] { emit addRequested(kind); });
         add->setObjectName(QStringLiteral("ai_add_awe_%1").arg(kind));
+        add->setPadding(8, 0);
         buttons->addWidget(add);
     }
-    header->addWidget(m_buttons);
-    auto *headerBox = new QWidget;
-    headerBox->setFixedHeight(40);
-    headerBox->setLayout(header);
-    column->addWidget(headerBox);
+    buttons->addStretch();
+    column->addWidget(m_buttons);
     m_error->setObjectName(QStringLiteral("ai_awes_error"));
     column->addWidget(m_error);
 

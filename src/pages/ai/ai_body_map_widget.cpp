@@ -226,5 +226,8 @@ void AiBodyMapWidget::buildPicture()
         });
         m_marks.append(widget);
     }
+    // Labels above every leader line, in the order of the marks for Tab.
+    for (AiMarkWidget *mark : m_marks)
+        mark->label()->raise();
     m_pictureBox->addWidget(m_picture);
 }

@@ -92,30 +92,27 @@ QWidget *AiBodyPage::makeTopicColumn()
     column->setContentsMargins(8, 0, 8, 8);
     column->setSpacing(6);
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(6);
+    // The header: the title, and under it the add buttons.
     m_topicTitle = new TextWidget(QString(), 16, 500);
     m_topicTitle->setObjectName(QStringLiteral("ai_topic_title"));
     m_topicTitle->setSoftWrap(false);
     m_topicTitle->setMaxLines(1);
     m_topicTitle->setOverflow(TextOverflow::ellipsis);
-    header->addWidget(m_topicTitle, 1);
+    m_topicTitle->setFixedHeight(40);
+    column->addWidget(m_topicTitle);
     m_topicButtons = new QWidget;
     auto *buttons = new QHBoxLayout(m_topicButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(6);
+    buttons->setSpacing(4);
     for (const qint64 kind : {kTopicMainLine, kTopicBranchLine}) {
         auto *add = awe_parts::outlinedButton(AweBarWidget::kindIcon(kind + 10), aweTitleOr(kind + 10),
                                               [this, kind] { m_controller->onAddTopic(kind); });
         add->setObjectName(QStringLiteral("ai_add_topic_%1").arg(kind));
+        add->setPadding(8, 0);
         buttons->addWidget(add);
     }
-    header->addWidget(m_topicButtons);
-    auto *headerBox = new QWidget;
-    headerBox->setFixedHeight(40);
-    headerBox->setLayout(header);
-    column->addWidget(headerBox);
+    buttons->addStretch();
+    column->addWidget(m_topicButtons);
 
     m_readError = new TextWidget(QString(), 14, 400, ColorRole::error);
     m_readError->setObjectName(QStringLiteral("ai_read_error"));

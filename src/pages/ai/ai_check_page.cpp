@@ -85,6 +85,7 @@ QWidget *AiCheckPage::makeTemplateColumn()
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     auto *heading = new TextWidget(fixedText("模板库列表"), 16, 500);
+    heading->setSoftWrap(false);
     header->addWidget(heading);
     header->addStretch();
     m_add = awe_parts::iconButton(QStringLiteral("add"), 24, 36, ColorRole::primary, [this] { m_controller->onAddTpl(); });

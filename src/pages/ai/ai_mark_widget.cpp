@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kLabelPadding = 10;
 constexpr int kLabelFont = 15;
+// A label in a longer language shrinks its text down to this size before cutting it short.
+constexpr int kLabelFontMin = 12;
 // The least padding a label in a longer language shrinks to before its text is cut short.
 constexpr int kLabelPaddingMin = 4;
 // Labels keep this far from the picture area's edges.
@@ -28,8 +30,8 @@ AiMarkWidget::AiMarkWidget(const AiMark &mark, QWidget *area, std::function<void
     connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
 
     // The label: its box is measured against the Chinese text; a longer text grows it towards the
-    // anchor edge (the dot and line stay), then loses padding, then is cut short with its whole text
-    // in the tooltip.
+    // anchor edge (the dot and line stay), then loses padding and shrinks, then is cut short with its
+    // whole text in the tooltip.
     const QString text = fixedText(mark.label);
     m_label = new SurfaceButton(area);
     m_label->setObjectName(QStringLiteral("ai_mark_label"));
@@ -47,19 +49,25 @@ AiMarkWidget::AiMarkWidget(const AiMark &mark, QWidget *area, std::function<void
     m_label->addContent(m_text, 1, Qt::AlignVCenter);
 
     QRectF label = m_geometry.label;
-    const qreal textWidth = QFontMetricsF(AppTextStyles::font(kLabelFont)).horizontalAdvance(text);
     const qreal room = mark.anchorLeft ? label.right() - kEdge : area->width() - kEdge - label.left();
-    const qreal wanted = textWidth + 2 * kLabelPadding;
-    const qreal width = qMin(room, qMax(label.width(), wanted));
+    // The largest text size (down to 12) at which the text fits with the least padding.
+    int size = kLabelFont;
+    qreal textWidth = QFontMetricsF(AppTextStyles::font(size)).horizontalAdvance(text);
+    while (size > kLabelFontMin && textWidth + 2 * kLabelPaddingMin > room) {
+        --size;
+        textWidth = QFontMetricsF(AppTextStyles::font(size)).horizontalAdvance(text);
+    }
+    m_text->setTextSize(size);
+    const qreal width = qMin(room, qMax(label.width(), textWidth + 2 * kLabelPadding));
     if (mark.anchorLeft)
         label.setLeft(label.right() - width);
     else
         label.setWidth(width);
     const int padding = qBound(kLabelPaddingMin, int((width - textWidth) / 2), kLabelPadding);
     m_label->setPadding(padding, 0);
-    m_label->setGeometry(label.toAlignedRect());
+    m_label->setGeometry(QRect(QPoint(qRound(label.left()), qRound(label.top())),
+                               QSize(qRound(label.width()), int(AiMarkGeometry::kLabelHeight))));
     m_label->setOnTap(std::move(onTap));
-    m_label->raise();
 }
 
 AiMarkWidget::~AiMarkWidget()
