@@ -13,6 +13,7 @@
 #include "pages/ai/ai_body_page.h"
 #include "pages/ai/ai_body_picture.h"
 #include "pages/ai/ai_mark_widget.h"
+#include "support/card_fixtures.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "i18n/translation.h"
@@ -29,13 +30,7 @@ const std::string kGetCards = "/quser.Card/GetCards";
 
 quser::CardInfo card(qint64 id, qint64 btp, const std::string &body)
 {
-    quser::CardInfo c;
-    c.set_id(id);
-    c.set_tp(1);
-    c.set_btp(btp);
-    c.set_title("x");
-    c.set_body(body);
-    return c;
+    return cardInfo(id, 1, btp, "x", body);
 }
 
 const char *kLibrary = R"([{"id":"1","tp":0,"awes":[{"id":"1","tp":0,"title":"持续多久了","opts":[{"op":"0","title":"一天以内"},{"op":"1","title":"一周以内","ex":"2"}]},{"id":"2","tp":1,"title":"体温","unit":"℃","range":"36-37.3"},{"id":"3","tp":2,"title":"其他伴随症状"}]},{"id":"2","tp":1,"awes":[{"id":"1","tp":3,"title":"检查单照片"}],"filter":{"age":"18-"}}])";
@@ -50,12 +45,7 @@ private:
 
     std::unique_ptr<AiBodyPage> openPage(QList<quser::CardInfo> cards = {})
     {
-        quser::GetCardsResp resp;
-        for (const auto &c : cards)
-            *resp.add_data() = c;
-        if (cards.isEmpty())
-            resp.set_code(4);
-        m_backend->reply(kGetCards, resp);
+        m_backend->reply(kGetCards, cardsReply(cards));
         auto page = std::make_unique<AiBodyPage>();
         page->resize(1354, 780);
         page->show();

@@ -11,6 +11,7 @@
 #include "pages/ai/ai_awe_pane.h"
 #include "pages/ai/ai_awes_column.h"
 #include "pages/ai/ai_check_page.h"
+#include "support/card_fixtures.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
@@ -27,12 +28,7 @@ const std::string kDelCard = "/quser.Card/DelCard";
 
 quser::CardInfo tpl(qint64 id, const std::string &title, const std::string &body)
 {
-    quser::CardInfo c;
-    c.set_id(id);
-    c.set_tp(2);
-    c.set_title(title);
-    c.set_body(body);
-    return c;
+    return cardInfo(id, 2, 0, title, body);
 }
 
 const char *kBlood = R"([{"id":"1","tp":1,"title":"白细胞计数","unit":"10^9/L","range":"3.5-9.5","opts":[]},)"
@@ -50,12 +46,7 @@ private:
 
     std::unique_ptr<AiCheckPage> openPage(const QList<quser::CardInfo> &cards)
     {
-        quser::GetCardsResp resp;
-        for (const auto &c : cards)
-            *resp.add_data() = c;
-        if (cards.isEmpty())
-            resp.set_code(4);
-        m_backend->reply(kGetCards, resp);
+        m_backend->reply(kGetCards, cardsReply(cards));
         auto page = std::make_unique<AiCheckPage>();
         page->resize(1354, 780);
         page->show();
@@ -137,11 +128,7 @@ private slots:
         saveShot(page.get(), "ai-check-pending");
 
         // Typing a name and pressing Enter in the field confirms it.
-        m_backend->reply(kAddCard, [] {
-            quser::BaseResp r;
-            r.set_data("90");
-            return r;
-        }());
+        m_backend->reply(kAddCard, baseReply(0, {}, "90"));
         auto *edit = page->nameInput()->field()->findChild<QLineEdit *>();
         QVERIFY(edit);
         edit->selectAll();

@@ -2,6 +2,7 @@
 // a body part, the topic and question operations, and saving a part's library.
 #include "i18n/fixed_texts.h"
 #include "pages/ai/ai_body_controller.h"
+#include "support/card_fixtures.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -19,31 +20,14 @@ const char *kTwoTopics = R"([{"id":"1","tp":0,"awes":[{"id":"1","tp":0,"title":"
 
 quser::CardInfo card(qint64 id, qint64 btp, const std::string &body = "[]")
 {
-    quser::CardInfo c;
-    c.set_id(id);
-    c.set_tp(1);
-    c.set_btp(btp);
-    c.set_title("部位");
-    c.set_body(body);
-    return c;
+    return cardInfo(id, 1, btp, "部位", body);
 }
 
-quser::GetCardsResp cards(const QList<quser::CardInfo> &list)
+quser::GetCardsResp refused(qint64 code, const std::string &msg = {})
 {
-    quser::GetCardsResp resp;
-    for (const auto &c : list)
-        *resp.add_data() = c;
-    return resp;
-}
-
-template <class T>
-T withCode(qint64 code, const std::string &msg = {}, const std::string &data = {})
-{
-    T r;
+    quser::GetCardsResp r;
     r.set_code(code);
     r.set_msg(msg);
-    if constexpr (std::is_same_v<T, quser::BaseResp>)
-        r.set_data(data);
     return r;
 }
 
@@ -126,7 +110,7 @@ private slots:
 
     void loadingKeepsTheFirstCardOfEachPartAndDeletesTheOthers()
     {
-        m_backend->reply(kGetCards, cards({card(11, 101), card(12, 207), card(13, 101), card(14, 207), card(15, 101)}));
+        m_backend->reply(kGetCards, cardsReply({card(11, 101), card(12, 207), card(13, 101), card(14, 207), card(15, 101)}));
         AiBodyController c;
         runTask(c.getData());
         const auto req = m_backend->lastRequest<quser::KeyPageReq>(kGetCards);
@@ -158,7 +142,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, error);
         QFETCH(bool, kept);
-        m_backend->reply(kGetCards, cards({card(11, 101)}));
+        m_backend->reply(kGetCards, cardsReply({card(11, 101)}));
         AiBodyController c;
         runTask(c.getData());
         c.onTapCode(101);
@@ -167,7 +151,7 @@ private slots:
         if (code < 0)
             m_backend->fail(kGetCards, 14, "backend down");
         else
-            m_backend->reply(kGetCards, withCode<quser::GetCardsResp>(code, "没有权限"));
+            m_backend->reply(kGetCards, refused(code, "没有权限"));
         runTask(c.getData());
         const QString shown = shownError(m_env->loading, !error.isEmpty());
         if (error.isEmpty())
@@ -207,7 +191,7 @@ private slots:
         QFETCH(int, topIndex);
         QFETCH(int, aweIndex);
         QFETCH(QString, error);
-        m_backend->reply(kGetCards, body == "-" ? cards({card(11, 102)}) : cards({card(11, 207, body.toStdString())}));
+        m_backend->reply(kGetCards, body == "-" ? cardsReply({card(11, 102)}) : cardsReply({card(11, 207, body.toStdString())}));
         AiBodyController c;
         runTask(c.getData());
         // Whatever was chosen before is replaced.
@@ -246,7 +230,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, topics);
         QFETCH(int, topIndex);
-        m_backend->reply(kGetCards, withCode<quser::GetCardsResp>(4));
+        m_backend->reply(kGetCards, cardsReply({}));
         AiBodyController c;
         c.onTapCode(301);
         QSignalSpy redraws(&c, &Controller::updated);
@@ -347,8 +331,8 @@ private slots:
 
     void savingANewPartAddsItsCardThenUpdatesIt()
     {
-        m_backend->reply(kGetCards, withCode<quser::GetCardsResp>(4));
-        m_backend->reply(kAddCard, withCode<quser::BaseResp>(0, {}, "77"));
+        m_backend->reply(kGetCards, cardsReply({}));
+        m_backend->reply(kAddCard, baseReply(0, {}, "77"));
         AiBodyController c;
         runTask(c.getData());
         c.onTapCode(105);
@@ -382,7 +366,7 @@ private slots:
         stored.set_meta("{\"v\":2}");
         stored.set_share(1);
         stored.set_title("旧标题");
-        m_backend->reply(kGetCards, cards({stored}));
+        m_backend->reply(kGetCards, cardsReply({stored}));
         AiBodyController c;
         runTask(c.getData());
         c.onTapCode(207);
@@ -398,7 +382,7 @@ private slots:
 
     void aPartOutsideTheTableIsSavedAsNotTiedToAPart()
     {
-        m_backend->reply(kAddCard, withCode<quser::BaseResp>(0, {}, "5"));
+        m_backend->reply(kAddCard, baseReply(0, {}, "5"));
         AiBodyController c;
         c.onTapCode(999);
         run(c, "t0 a1");
@@ -422,12 +406,12 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(int, code);
         QFETCH(QString, error);
-        m_backend->reply(kGetCards, stored ? cards({card(31, 207, kTwoTopics)}) : withCode<quser::GetCardsResp>(4));
+        m_backend->reply(kGetCards, stored ? cardsReply({card(31, 207, kTwoTopics)}) : cardsReply({}));
         const std::string path = stored ? kSetCard : kAddCard;
         if (code < 0)
             m_backend->fail(path, 14, "backend down");
         else
-            m_backend->reply(path, withCode<quser::BaseResp>(code, "卡片内容不是JSON数组", code == 0 ? "x" : ""));
+            m_backend->reply(path, baseReply(code, "卡片内容不是JSON数组", code == 0 ? "x" : ""));
         AiBodyController c;
         runTask(c.getData());
         c.onTapCode(207);
@@ -446,7 +430,7 @@ private slots:
 
     void anUnreadableCardIsNeverSavedOver()
     {
-        m_backend->reply(kGetCards, cards({card(31, 207, "{broken")}));
+        m_backend->reply(kGetCards, cardsReply({card(31, 207, "{broken")}));
         AiBodyController c;
         runTask(c.getData());
         c.onTapCode(207);
@@ -469,7 +453,7 @@ private slots:
 
     void closedWhileLoading()
     {
-        m_backend->reply(kGetCards, cards({card(1, 101), card(2, 101)}), 300);
+        m_backend->reply(kGetCards, cardsReply({card(1, 101), card(2, 101)}), 300);
         auto c = std::make_unique<AiBodyController>();
         auto task = c->getData();
         QVERIFY(m_backend->waitForRequests(kGetCards, 1));

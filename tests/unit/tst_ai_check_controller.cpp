@@ -1,6 +1,7 @@
 // The checkup templates' controller against the fake backend: loading, the pending new template,
 // renaming, deleting, and storing the questions.
 #include "pages/ai/ai_check_controller.h"
+#include "support/card_fixtures.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -17,29 +18,7 @@ const char *kBlood = R"([{"id":"1","tp":1,"title":"白细胞计数","unit":"10^9
 
 quser::CardInfo tpl(qint64 id, const std::string &title, const std::string &body = "")
 {
-    quser::CardInfo c;
-    c.set_id(id);
-    c.set_tp(2);
-    c.set_title(title);
-    c.set_body(body);
-    return c;
-}
-
-quser::GetCardsResp tpls(const QList<quser::CardInfo> &list)
-{
-    quser::GetCardsResp resp;
-    for (const auto &c : list)
-        *resp.add_data() = c;
-    return resp;
-}
-
-quser::BaseResp base(qint64 code, const std::string &msg = {}, const std::string &data = {})
-{
-    quser::BaseResp r;
-    r.set_code(code);
-    r.set_msg(msg);
-    r.set_data(data);
-    return r;
+    return cardInfo(id, 2, 0, title, body);
 }
 
 QStringList titles(const AiCheckController &c)
@@ -67,7 +46,7 @@ private:
     // A controller holding the three templates, the first one selected.
     std::unique_ptr<AiCheckController> loaded()
     {
-        m_backend->reply(kGetCards, tpls({tpl(21, "血常规", kBlood), tpl(22, "肝功能", "[]"), tpl(23, "血脂四项")}));
+        m_backend->reply(kGetCards, cardsReply({tpl(21, "血常规", kBlood), tpl(22, "肝功能", "[]"), tpl(23, "血脂四项")}));
         auto c = std::make_unique<AiCheckController>();
         runTask(c->getData());
         m_backend->clearScripts();
@@ -97,7 +76,7 @@ private slots:
 
     void loadingAsksForTheTemplates()
     {
-        m_backend->reply(kGetCards, tpls({tpl(1, "a")}));
+        m_backend->reply(kGetCards, cardsReply({tpl(1, "a")}));
         AiCheckController c;
         runTask(c.getData());
         const auto req = m_backend->lastRequest<quser::KeyPageReq>(kGetCards);
@@ -108,11 +87,7 @@ private slots:
     void anEmptyLibraryIsNoError()
     {
         auto c = loaded();
-        m_backend->reply(kGetCards, [] {
-            quser::GetCardsResp r;
-            r.set_code(4);
-            return r;
-        }());
+        m_backend->reply(kGetCards, cardsReply({}));
         runTask(c->getData());
         QVERIFY(c->tpls.isEmpty());
         QCOMPARE(c->tplIndex, -1);
@@ -178,7 +153,7 @@ private slots:
         QVERIFY(m_backend->requests(kSetCard).empty());
 
         // "确认增加" adds it under the typed name.
-        m_backend->reply(kAddCard, base(0, {}, "88"));
+        m_backend->reply(kAddCard, baseReply(0, {}, "88"));
         c->name = QStringLiteral("  血压监测 ");
         runTask(c->onSaveTpl());
         const auto added = m_backend->lastRequest<quser::CardInfo>(kAddCard);
@@ -207,7 +182,7 @@ private slots:
     {
         auto c = loaded();
         c->onAddTpl();
-        m_backend->reply(kAddCard, base(3, "没有权限: 仅平台员工可维护平台卡片"));
+        m_backend->reply(kAddCard, baseReply(3, "没有权限: 仅平台员工可维护平台卡片"));
         runTask(c->onSaveTpl());
         QCOMPARE(shownError(m_env->loading), QStringLiteral("服务器开小差儿了:(3)没有权限: 仅平台员工可维护平台卡片"));
         QVERIFY(!c->tplSaved);
@@ -279,7 +254,7 @@ private slots:
 
     void deletingTheOnlyTemplate()
     {
-        m_backend->reply(kGetCards, tpls({tpl(21, "血常规", kBlood)}));
+        m_backend->reply(kGetCards, cardsReply({tpl(21, "血常规", kBlood)}));
         AiCheckController c;
         runTask(c.getData());
         runTask(c.onDelTpl(0));
@@ -294,7 +269,7 @@ private slots:
     void aFailedDeleteChangesNothing()
     {
         auto c = loaded();
-        m_backend->reply(kDelCard, base(4, "健康卡不存在"));
+        m_backend->reply(kDelCard, baseReply(4, "健康卡不存在"));
         runTask(c->onDelTpl(1));
         QCOMPARE(shownError(m_env->loading), QStringLiteral("服务器开小差儿了:(4)健康卡不存在"));
         QCOMPARE(c->tpls.size(), 3);
@@ -304,7 +279,7 @@ private slots:
     void aFailedRenameKeepsTheOldTitle()
     {
         auto c = loaded();
-        m_backend->reply(kSetCard, base(1, "标题(Title)最多50个字"));
+        m_backend->reply(kSetCard, baseReply(1, "标题(Title)最多50个字"));
         c->name = QStringLiteral("血常规（五分类）");
         runTask(c->onSaveTpl());
         QCOMPARE(shownError(m_env->loading), QStringLiteral("服务器开小差儿了:(1)标题(Title)最多50个字"));
@@ -320,7 +295,7 @@ private slots:
         auto c = loaded();
         c->onDelAwe(2);
         c->onUpAwe(1);
-        m_backend->reply(kSetCard, base(0));
+        m_backend->reply(kSetCard, baseReply(0));
         runTask(c->onSaveAwes());
         const auto sent = m_backend->lastRequest<quser::CardInfo>(kSetCard);
         QCOMPARE(sent.id(), 21);
@@ -334,7 +309,7 @@ private slots:
         // A failed store leaves the stored body as it was.
         c->onAddAwe(3);
         m_backend->clearScripts();
-        m_backend->reply(kSetCard, base(1, "卡片内容不是JSON数组"));
+        m_backend->reply(kSetCard, baseReply(1, "卡片内容不是JSON数组"));
         runTask(c->onSaveAwes());
         QVERIFY(shownError(m_env->loading).startsWith(QStringLiteral("服务器开小差儿了:(1)")));
         QCOMPARE(c->tpls.at(0).body(), sent.body());
@@ -343,7 +318,7 @@ private slots:
 
     void anUnreadableTemplateIsNeverStoredOver()
     {
-        m_backend->reply(kGetCards, tpls({tpl(21, "血常规", R"({"id":"1"})")}));
+        m_backend->reply(kGetCards, cardsReply({tpl(21, "血常规", R"({"id":"1"})")}));
         AiCheckController c;
         runTask(c.getData());
         QCOMPARE(shownError(m_env->loading), QStringLiteral("服务器开小差儿了:$: expected an array, found an object"));
@@ -353,7 +328,7 @@ private slots:
         runTask(c.onSaveAwes());
         QVERIFY(m_backend->requests(kSetCard).empty());
         // Renaming it keeps its body as it is.
-        m_backend->reply(kSetCard, base(0));
+        m_backend->reply(kSetCard, baseReply(0));
         c.name = QStringLiteral("血常规2");
         runTask(c.onSaveTpl());
         QCOMPARE(m_backend->lastRequest<quser::CardInfo>(kSetCard).body(), std::string(R"({"id":"1"})"));

@@ -4,11 +4,12 @@
 #include "components/awe_bar_widget.h"
 #include "components/awe_parts.h"
 #include "controls/text_widget.h"
+#include "pages/ai/ai_awes_controller.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-AiAwesColumn::AiAwesColumn(const QString &title, QWidget *parent)
+AiAwesColumn::AiAwesColumn(const QString &title, AiAwesController *controller, QWidget *parent)
     : QWidget(parent), m_list(new AweBarListView), m_buttons(new QWidget),
       m_error(new TextWidget(QString(), 14, 400, ColorRole::error))
 {
@@ -28,7 +29,7 @@ AiAwesColumn::AiAwesColumn(const QString &title, QWidget *parent)
     buttons->setSpacing(4);
     for (const qint64 kind : {kAweChoice, kAweIndicator, kAweText, kAwePicture}) {
         auto *add = awe_parts::outlinedButton(AweBarWidget::kindIcon(kind), aweTitleOr(kind),
-                                              [this, kind] { emit addRequested(kind); });
+                                              [controller, kind] { controller->onAddAwe(kind); });
         add->setObjectName(QStringLiteral("ai_add_awe_%1").arg(kind));
         add->setPadding(8, 0);
         buttons->addWidget(add);
@@ -40,10 +41,10 @@ AiAwesColumn::AiAwesColumn(const QString &title, QWidget *parent)
 
     m_list->setObjectName(QStringLiteral("ai_awe_list"));
     column->addWidget(m_list, 1);
-    connect(m_list, &AweBarListView::tapped, this, &AiAwesColumn::tapped);
-    connect(m_list, &AweBarListView::upRequested, this, &AiAwesColumn::upRequested);
-    connect(m_list, &AweBarListView::downRequested, this, &AiAwesColumn::downRequested);
-    connect(m_list, &AweBarListView::deleteRequested, this, &AiAwesColumn::deleteRequested);
+    connect(m_list, &AweBarListView::tapped, controller, &AiAwesController::onTapAwe);
+    connect(m_list, &AweBarListView::upRequested, controller, &AiAwesController::onUpAwe);
+    connect(m_list, &AweBarListView::downRequested, controller, &AiAwesController::onDownAwe);
+    connect(m_list, &AweBarListView::deleteRequested, controller, &AiAwesController::onDelAwe);
 }
 
 void AiAwesColumn::show(const QList<AweModel> &awes, int selected, bool canAdd)

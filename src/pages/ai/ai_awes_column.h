@@ -5,16 +5,18 @@
 #include <QList>
 #include <QWidget>
 
+class AiAwesController;
 class AweBarListView;
 class QHBoxLayout;
 class TextWidget;
 
 // The question list of the symptom library and the checkup templates: a header with the title and,
-// while questions can be added, one button per question kind; then the questions as bars.
+// while questions can be added, one button per question kind; then the questions as bars, whose
+// operations go to the controller.
 class AiAwesColumn final : public QWidget {
     Q_OBJECT
 public:
-    explicit AiAwesColumn(const QString &title, QWidget *parent = nullptr);
+    AiAwesColumn(const QString &title, AiAwesController *controller, QWidget *parent = nullptr);
 
     // Shows the questions with one selected (or -1), and the add buttons when canAdd.
     void show(const QList<AweModel> &awes, int selected, bool canAdd);
@@ -23,13 +25,6 @@ public:
 
     AweBarListView *list() const { return m_list; }
     QWidget *addButtons() const { return m_buttons; }
-
-signals:
-    void addRequested(qint64 kind);
-    void tapped(int row);
-    void upRequested(int row);
-    void downRequested(int row);
-    void deleteRequested(int row);
 
 private:
     AweBarListView *m_list;

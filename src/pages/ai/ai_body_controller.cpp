@@ -8,16 +8,6 @@
 
 #include <QPointer>
 
-namespace {
-
-// A call without an answer reads "err_app" + ":" + what went wrong.
-FailForm cardFailure()
-{
-    return FailForm::server().thrown(QStringLiteral("err_app"));
-}
-
-} // namespace
-
 const QMap<int, QString> &AiBodyController::body()
 {
     static const QMap<int, QString> table{
@@ -68,7 +58,7 @@ QString AiBodyController::bodyName(int code)
     return body().value(code, QStringLiteral("部位无关"));
 }
 
-AiBodyController::AiBodyController(QObject *parent) : Controller(parent) {}
+AiBodyController::AiBodyController(QObject *parent) : AiAwesController(kRedraw, parent) {}
 
 const QList<AweModel> &AiBodyController::awes() const
 {
@@ -82,20 +72,9 @@ const AweModel *AiBodyController::awe() const
     return aweIndex >= 0 && aweIndex < list.size() ? &list.at(aweIndex) : nullptr;
 }
 
-AweModel *AiBodyController::awe()
-{
-    QList<AweModel> *list = selectedAwes();
-    return list && aweIndex >= 0 && aweIndex < list->size() ? &(*list)[aweIndex] : nullptr;
-}
-
-QList<AweModel> *AiBodyController::selectedAwes()
+QList<AweModel> *AiBodyController::editedAwes()
 {
     return topIndex >= 0 && topIndex < topics.size() ? &topics[topIndex].awes : nullptr;
-}
-
-void AiBodyController::redraw()
-{
-    update({QString::fromLatin1(kRedraw)});
 }
 
 void AiBodyController::onReady()
@@ -166,7 +145,7 @@ void AiBodyController::onTapCode(int c)
     if (card != cardMap.constEnd()) {
         auto decoded = TopicsModel::decode(card->body());
         if (!decoded) {
-            readError = serverText() + QStringLiteral(":") + decoded.error();
+            readError = unreadableText(decoded.error());
             Loading::error(readError);
         } else {
             topics = std::move(decoded).value().topics.value_or(QList<TopicModel>());
@@ -186,12 +165,6 @@ void AiBodyController::_selectTopic(int i)
 void AiBodyController::onTapTopic(int i)
 {
     _selectTopic(i);
-    redraw();
-}
-
-void AiBodyController::onTapAwe(int i)
-{
-    aweIndex = i;
     redraw();
 }
 
@@ -229,49 +202,6 @@ void AiBodyController::onDelTopic(int i)
         _selectTopic(i > 0 ? i - 1 : 0);
     else
         topIndex = -1;
-    redraw();
-}
-
-void AiBodyController::onAddAwe(qint64 kind)
-{
-    QList<AweModel> *list = selectedAwes();
-    if (!list)
-        return;
-    aweIndex = awe_list::addAwe(*list, kind);
-    redraw();
-}
-
-void AiBodyController::onUpAwe(int i)
-{
-    QList<AweModel> *list = selectedAwes();
-    if (list && awe_list::moveUp(*list, i))
-        redraw();
-}
-
-void AiBodyController::onDownAwe(int i)
-{
-    QList<AweModel> *list = selectedAwes();
-    if (list && awe_list::moveDown(*list, i))
-        redraw();
-}
-
-void AiBodyController::onDelAwe(int i)
-{
-    QList<AweModel> *list = selectedAwes();
-    if (!list || i < 0 || i >= list->size())
-        return;
-    list->removeAt(i);
-    aweIndex = awe_list::selectionAfterRemove(aweIndex, i, int(list->size()));
-    redraw();
-}
-
-void AiBodyController::onSaveAwe(const AweModel &question)
-{
-    AweModel *selected = awe();
-    if (!selected)
-        return;
-    if (selected != &question)
-        *selected = question;
     redraw();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/topic_model.h"
-#include "pages/controller.h"
+#include "pages/ai/ai_awes_controller.h"
 #include "quser.pb.h"
 
 #include <QCoroTask>
@@ -12,7 +12,7 @@
 // The symptom library on the body map: one library card per body part, whose body is the part's
 // topics with their questions. The user picks a part on the map, edits its topics and questions
 // in memory and saves the part's card.
-class AiBodyController final : public Controller {
+class AiBodyController final : public AiAwesController {
     Q_OBJECT
 public:
     static constexpr const char *kRedraw = "ai_body";
@@ -31,7 +31,6 @@ public:
     int code = -1;                         // chosen body part; -1 none
     QList<TopicModel> topics;              // of the chosen part, being edited
     int topIndex = -1;
-    int aweIndex = -1;
     // Why the chosen part's card could not be read; while set its topics are not shown, edited or
     // saved, so the stored card is never replaced with an empty library.
     QString readError;
@@ -40,7 +39,7 @@ public:
     // aweIndex is outside them).
     const QList<AweModel> &awes() const;
     const AweModel *awe() const;
-    AweModel *awe();
+    AweModel *awe() { return selectedAwe(); }
 
     void onReady() override;
     void onKeyRefresh() override;
@@ -51,24 +50,20 @@ public:
     void goZone(int zone);
     void onTapCode(int code);
     void onTapTopic(int i);
-    void onTapAwe(int i);
     void onAddTopic(qint64 kind);
     void onUpTopic(int i);
     void onDownTopic(int i);
     void onDelTopic(int i);
-    void onAddAwe(qint64 kind);
-    void onUpAwe(int i);
-    void onDownAwe(int i);
-    void onDelAwe(int i);
-    // Puts the edited question in place of the selected one.
-    void onSaveAwe(const AweModel &question);
     // Saves the chosen part's library with AddCard or SetCard.
     QCoro::Task<> onSave();
 
+protected:
+    // The questions of the selected topic.
+    QList<AweModel> *editedAwes() override;
+    bool mayAddAwe() const override { return readError.isEmpty(); }
+
 private:
-    void redraw();
     // Selects topic i and its first question, without redrawing.
     void _selectTopic(int i);
-    QList<AweModel> *selectedAwes();
     quser::CardInfo _makeCard() const;
 };

@@ -3,33 +3,21 @@
 #include "components/awe_bar_list_view.h"
 #include "components/awe_bar_widget.h"
 #include "components/awe_parts.h"
-#include "controls/button_flat_widget.h"
 #include "controls/text_widget.h"
 #include "i18n/fixed_texts.h"
 #include "pages/ai/ai_awe_pane.h"
 #include "pages/ai/ai_awes_column.h"
 #include "pages/ai/ai_body_map_widget.h"
-#include "ui/app_bar_widget.h"
-#include "ui/app_theme.h"
+#include "pages/ai/ai_title_bar.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kTopicWidth = 300;
 constexpr int kPaneWidth = 320;
-
-ButtonFlatWidget *barAction(const QString &icon, const QString &tip, const QString &name, SurfaceButton::Tap onTap)
-{
-    auto *button = new ButtonFlatWidget(QString(), icon, std::move(onTap));
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
-}
 
 } // namespace
 
@@ -40,13 +28,8 @@ AiBodyPage::AiBodyPage(QWidget *parent) : PageWidget(parent), m_controller(new A
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBarWidget(fixedText("身体部位题库"), AppBarWidget::Look::theme);
-    bar->addAction(barAction(QStringLiteral("refresh"), fixedText("刷新"), QStringLiteral("ai_body_refresh"),
-                             [this] { m_controller->getData(); }));
-    bar->addAction(barAction(QStringLiteral("save"), fixedText("保存"), QStringLiteral("ai_body_save"),
-                             [this] { m_controller->onSave(); }));
-    bar->setTrailingSpace(16);
-    column->addWidget(bar);
+    column->addWidget(aiTitleBar(this, fixedText("身体部位题库"), QStringLiteral("ai_body"),
+                                 [this] { m_controller->getData(); }, [this] { m_controller->onSave(); }));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -64,20 +47,12 @@ AiBodyPage::AiBodyPage(QWidget *parent) : PageWidget(parent), m_controller(new A
 
     row->addWidget(makeTopicColumn());
 
-    m_awes = new AiAwesColumn(fixedText("问题列表"));
-    connect(m_awes, &AiAwesColumn::addRequested, m_controller, &AiBodyController::onAddAwe);
-    connect(m_awes, &AiAwesColumn::tapped, m_controller, &AiBodyController::onTapAwe);
-    connect(m_awes, &AiAwesColumn::upRequested, m_controller, &AiBodyController::onUpAwe);
-    connect(m_awes, &AiAwesColumn::downRequested, m_controller, &AiBodyController::onDownAwe);
-    connect(m_awes, &AiAwesColumn::deleteRequested, m_controller, &AiBodyController::onDelAwe);
+    m_awes = new AiAwesColumn(fixedText("问题列表"), m_controller);
     row->addWidget(m_awes, 1);
 
     m_pane = new AiAwePane(kPaneWidth, [this](AweModel &awe) { m_controller->onSaveAwe(awe); });
     row->addWidget(m_pane);
     column->addLayout(row, 1);
-
-    auto *save = new QShortcut(QKeySequence::Save, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(save, &QShortcut::activated, m_controller, [this] { m_controller->onSave(); });
 
     setController(m_controller);
     redraw({});

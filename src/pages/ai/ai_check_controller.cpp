@@ -3,18 +3,11 @@
 #include "api/fail_text.h"
 #include "api/qel_user.h"
 #include "i18n/fixed_texts.h"
-#include "models/awe_list.h"
 #include "services/loading.h"
 
 #include <QPointer>
 
 namespace {
-
-// A call without an answer reads "err_app" + ":" + what went wrong.
-FailForm cardFailure()
-{
-    return FailForm::server().thrown(QStringLiteral("err_app"));
-}
 
 // The row of the card with this id, or -1.
 int rowOf(const QList<quser::CardInfo> &cards, qint64 id)
@@ -27,26 +20,16 @@ int rowOf(const QList<quser::CardInfo> &cards, qint64 id)
 
 } // namespace
 
-AiCheckController::AiCheckController(QObject *parent) : Controller(parent) {}
+AiCheckController::AiCheckController(QObject *parent) : AiAwesController(kRedraw, parent) {}
 
 AweModel AiCheckController::awe() const
 {
     return aweIndex >= 0 && aweIndex < awes.size() ? awes.at(aweIndex) : AweModel();
 }
 
-AweModel *AiCheckController::selectedAwe()
-{
-    return aweIndex >= 0 && aweIndex < awes.size() ? &awes[aweIndex] : nullptr;
-}
-
 int AiCheckController::pendingRow() const
 {
     return tplSaved ? -1 : tplIndex;
-}
-
-void AiCheckController::redraw()
-{
-    update({QString::fromLatin1(kRedraw)});
 }
 
 void AiCheckController::onReady()
@@ -100,7 +83,7 @@ void AiCheckController::_selectTpl(int i)
     readError.clear();
     auto decoded = AwesModel::decode(card.body());
     if (!decoded) {
-        readError = serverText() + QStringLiteral(":") + decoded.error();
+        readError = unreadableText(decoded.error());
         Loading::error(readError);
     } else {
         awes = std::move(decoded).value().list.value_or(QList<AweModel>());
@@ -242,51 +225,6 @@ QCoro::Task<> AiCheckController::onDelTpl(int i)
     } else {
         _selectTpl(i > 0 ? i - 1 : 0);
     }
-    redraw();
-}
-
-void AiCheckController::onTapAwe(int i)
-{
-    aweIndex = i;
-    redraw();
-}
-
-void AiCheckController::onAddAwe(qint64 kind)
-{
-    if (tplIndex < 0 || !tplSaved || !readError.isEmpty())
-        return;
-    aweIndex = awe_list::addAwe(awes, kind);
-    redraw();
-}
-
-void AiCheckController::onUpAwe(int i)
-{
-    if (awe_list::moveUp(awes, i))
-        redraw();
-}
-
-void AiCheckController::onDownAwe(int i)
-{
-    if (awe_list::moveDown(awes, i))
-        redraw();
-}
-
-void AiCheckController::onDelAwe(int i)
-{
-    if (i < 0 || i >= awes.size())
-        return;
-    awes.removeAt(i);
-    aweIndex = awe_list::selectionAfterRemove(aweIndex, i, int(awes.size()));
-    redraw();
-}
-
-void AiCheckController::onSaveAwe(const AweModel &question)
-{
-    AweModel *selected = selectedAwe();
-    if (!selected)
-        return;
-    if (selected != &question)
-        *selected = question;
     redraw();
 }
 

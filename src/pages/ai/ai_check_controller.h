@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/awe_model.h"
-#include "pages/controller.h"
+#include "pages/ai/ai_awes_controller.h"
 #include "quser.pb.h"
 
 #include <QCoroTask>
@@ -10,7 +10,7 @@
 
 // The checkup templates: named cards, each a list of questions. A new template waits in the list
 // ("pending") until its name is confirmed; questions are edited in memory and stored with onSaveAwes.
-class AiCheckController final : public Controller {
+class AiCheckController final : public AiAwesController {
     Q_OBJECT
 public:
     static constexpr const char *kRedraw = "ai_check";
@@ -22,7 +22,6 @@ public:
     QList<quser::CardInfo> tpls;
     int tplIndex = -1;
     QList<AweModel> awes; // of the selected template
-    int aweIndex = -1;
     QString name; // the name field of the selected template
     // The selected template exists on the backend; false while a new one waits for "确认增加".
     bool tplSaved = true;
@@ -32,8 +31,6 @@ public:
 
     // The selected question, or a blank one when none is selected.
     AweModel awe() const;
-    // The selected question in the list, or null.
-    AweModel *selectedAwe();
 
     void onReady() override;
     void onKeyRefresh() override;
@@ -44,19 +41,16 @@ public:
     // Confirms the pending template with AddCard, or renames the selected one with SetCard.
     QCoro::Task<> onSaveTpl();
     QCoro::Task<> onDelTpl(int i);
-    void onTapAwe(int i);
-    void onAddAwe(qint64 kind);
-    void onUpAwe(int i);
-    void onDownAwe(int i);
-    void onDelAwe(int i);
-    void onSaveAwe(const AweModel &question);
     // Stores the selected template's questions with SetCard.
     QCoro::Task<> onSaveAwes();
 
     // The row of the pending template, or -1.
     int pendingRow() const;
 
+protected:
+    QList<AweModel> *editedAwes() override { return &awes; }
+    bool mayAddAwe() const override { return tplIndex >= 0 && tplSaved && readError.isEmpty(); }
+
 private:
-    void redraw();
     void _selectTpl(int i);
 };

@@ -3,7 +3,6 @@
 #include "api/fail_text.h"
 #include "components/awe_bar_list_view.h"
 #include "components/awe_parts.h"
-#include "controls/button_flat_widget.h"
 #include "controls/button_widget.h"
 #include "controls/form_field.h"
 #include "controls/text_widget.h"
@@ -11,10 +10,9 @@
 #include "i18n/fixed_texts.h"
 #include "pages/ai/ai_awe_pane.h"
 #include "pages/ai/ai_awes_column.h"
-#include "ui/app_bar_widget.h"
+#include "pages/ai/ai_title_bar.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,15 +20,6 @@ namespace {
 constexpr int kTemplateWidth = 350;
 constexpr int kEditorHeight = 200;
 constexpr int kPaneWidth = 400;
-
-ButtonFlatWidget *barAction(const QString &icon, const QString &tip, const QString &name, SurfaceButton::Tap onTap)
-{
-    auto *button = new ButtonFlatWidget(QString(), icon, std::move(onTap));
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
-}
 
 } // namespace
 
@@ -41,33 +30,20 @@ AiCheckPage::AiCheckPage(QWidget *parent) : PageWidget(parent), m_controller(new
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBarWidget(fixedText("体检指标模板库"), AppBarWidget::Look::theme);
-    bar->addAction(barAction(QStringLiteral("refresh"), fixedText("刷新"), QStringLiteral("ai_check_refresh"),
-                             [this] { m_controller->getData(); }));
-    bar->addAction(barAction(QStringLiteral("save"), fixedText("保存"), QStringLiteral("ai_check_save"),
-                             [this] { m_controller->onSaveAwes(); }));
-    bar->setTrailingSpace(16);
-    column->addWidget(bar);
+    column->addWidget(aiTitleBar(this, fixedText("体检指标模板库"), QStringLiteral("ai_check"),
+                                 [this] { m_controller->getData(); }, [this] { m_controller->onSaveAwes(); }));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(makeTemplateColumn());
 
-    m_awes = new AiAwesColumn(fixedText("题库"));
-    connect(m_awes, &AiAwesColumn::addRequested, m_controller, &AiCheckController::onAddAwe);
-    connect(m_awes, &AiAwesColumn::tapped, m_controller, &AiCheckController::onTapAwe);
-    connect(m_awes, &AiAwesColumn::upRequested, m_controller, &AiCheckController::onUpAwe);
-    connect(m_awes, &AiAwesColumn::downRequested, m_controller, &AiCheckController::onDownAwe);
-    connect(m_awes, &AiAwesColumn::deleteRequested, m_controller, &AiCheckController::onDelAwe);
+    m_awes = new AiAwesColumn(fixedText("题库"), m_controller);
     row->addWidget(m_awes, 1);
 
     m_pane = new AiAwePane(kPaneWidth, [this](AweModel &awe) { m_controller->onSaveAwe(awe); });
     row->addWidget(m_pane);
     column->addLayout(row, 1);
-
-    auto *save = new QShortcut(QKeySequence::Save, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(save, &QShortcut::activated, m_controller, [this] { m_controller->onSaveAwes(); });
 
     setController(m_controller);
     redraw({});
