@@ -7,6 +7,16 @@ AiAwesController::AiAwesController(const char *redrawId, QObject *parent)
 {
 }
 
+void AiAwesController::onReady()
+{
+    getData();
+}
+
+void AiAwesController::onKeyRefresh()
+{
+    getData();
+}
+
 void AiAwesController::redraw()
 {
     update({m_redrawId});

@@ -4,6 +4,7 @@
 #include "models/awe_model.h"
 #include "pages/controller.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,11 @@ public:
 
     // The selected question of the edited list, or null.
     AweModel *selectedAwe();
+
+    // Loads the screen's cards: when the page is first shown, on F5 and with the refresh button.
+    virtual QCoro::Task<> getData() = 0;
+    void onReady() override;
+    void onKeyRefresh() override;
 
     void onTapAwe(int i);
     // Appends a question of the kind and selects it.

@@ -77,16 +77,6 @@ QList<AweModel> *AiBodyController::editedAwes()
     return topIndex >= 0 && topIndex < topics.size() ? &topics[topIndex].awes : nullptr;
 }
 
-void AiBodyController::onReady()
-{
-    getData();
-}
-
-void AiBodyController::onKeyRefresh()
-{
-    getData();
-}
-
 QCoro::Task<> AiBodyController::getData()
 {
     QPointer<AiBodyController> self(this);

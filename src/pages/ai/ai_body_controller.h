@@ -41,12 +41,9 @@ public:
     const AweModel *awe() const;
     AweModel *awe() { return selectedAwe(); }
 
-    void onReady() override;
-    void onKeyRefresh() override;
-
     // Loads the library, dropping later cards of a code already seen on the backend. The chosen part
     // and the edits are kept.
-    QCoro::Task<> getData();
+    QCoro::Task<> getData() override;
     void goZone(int zone);
     void onTapCode(int code);
     void onTapTopic(int i);

@@ -32,16 +32,6 @@ int AiCheckController::pendingRow() const
     return tplSaved ? -1 : tplIndex;
 }
 
-void AiCheckController::onReady()
-{
-    getData();
-}
-
-void AiCheckController::onKeyRefresh()
-{
-    getData();
-}
-
 QCoro::Task<> AiCheckController::getData()
 {
     QPointer<AiCheckController> self(this);

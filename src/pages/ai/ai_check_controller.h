@@ -32,10 +32,7 @@ public:
     // The selected question, or a blank one when none is selected.
     AweModel awe() const;
 
-    void onReady() override;
-    void onKeyRefresh() override;
-
-    QCoro::Task<> getData();
+    QCoro::Task<> getData() override;
     void onTapTpl(int i);
     void onAddTpl();
     // Confirms the pending template with AddCard, or renames the selected one with SetCard.
