@@ -32,6 +32,15 @@ QString AiAwesController::unreadableText(const QString &why)
     return serverText() + QStringLiteral(":") + why;
 }
 
+std::optional<qint64> AiAwesController::addedCardId(const std::string &data)
+{
+    bool ok = false;
+    const qint64 id = qstr(data).toLongLong(&ok);
+    if (!ok || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
 AweModel *AiAwesController::selectedAwe()
 {
     QList<AweModel> *list = editedAwes();

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <string>
+
 // Base of the symptom library's and the checkup templates' controllers: the question list both edit
 // the same way, and what their card calls and card bodies say when they fail.
 class AiAwesController : public Controller {
@@ -46,6 +49,8 @@ protected:
     static FailForm cardFailure();
     // A card body that cannot be read: "err_server" + ":" + why.
     static QString unreadableText(const QString &why);
+    // The new card's id from AddCard's Data, or none when the Data is no id.
+    static std::optional<qint64> addedCardId(const std::string &data);
 
 private:
     QString m_redrawId;

@@ -155,13 +155,12 @@ QCoro::Task<> AiCheckController::onSaveTpl()
             busy.fail(failure);
             co_return;
         }
-        bool ok = false;
-        const qint64 id = qstr(reply->data()).toLongLong(&ok);
-        if (!ok || id <= 0) {
-            busy.error(serverText() + QStringLiteral(":") + qstr(reply->data()));
+        const std::optional<qint64> id = addedCardId(reply->data());
+        if (!id) {
+            busy.error(unreadableText(qstr(reply->data())));
             co_return;
         }
-        card.set_id(id);
+        card.set_id(*id);
         if (row == pendingRow()) {
             tpls[row] = card;
             tplSaved = true;
