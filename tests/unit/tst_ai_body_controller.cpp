@@ -458,7 +458,7 @@ private slots:
         auto task = c->getData();
         QVERIFY(m_backend->waitForRequests(kGetCards, 1));
         c.reset();
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 10000);
         // The answer came for a controller that is gone: nothing else was sent.
         QVERIFY(m_backend->requests(kDelCard).empty());
     }
