@@ -997,12 +997,20 @@ void Seeder::seedLibrary(Db::Lock &db)
         const char *name;
         const char *symptom;
     };
-    const Part parts[] = {{101, "左臂", "手臂麻木"}, {103, "左腿", "腿部浮肿"},    {104, "右腿", "膝关节疼痛"},
-                          {207, "左耳", "耳鸣"},     {224, "鼻子", "鼻塞流涕"},    {225, "左眼", "视物模糊"},
-                          {227, "左前额", "头痛"},   {308, "上腹区", "胃痛"},      {318, "脐周", "腹泻"},
-                          {321, "腰椎", "腰痛"},     {303, "锁骨中线左侧", "胸闷"}};
+    // Parts of both sides, of the whole body, the head's two profiles and the trunk's four turns.
+    const Part parts[] = {{101, "左臂", "手臂麻木"},   {102, "右臂", "手臂疼痛"},       {103, "左腿", "腿部浮肿"},
+                          {104, "右腿", "膝关节疼痛"}, {207, "左耳", "耳鸣"},           {208, "右耳", "听力下降"},
+                          {224, "鼻子", "鼻塞流涕"},   {225, "左眼", "视物模糊"},       {226, "右眼", "眼睛干涩"},
+                          {227, "左前额", "头痛"},     {215, "左颈动脉三角", "颈部包块"}, {308, "上腹区", "胃痛"},
+                          {318, "脐周", "腹泻"},       {303, "锁骨中线左侧", "胸闷"},   {321, "腰椎", "腰痛"},
+                          {333, "左肩胛区", "背部酸痛"}, {355, "左腋中", "腋下肿块"},   {354, "右髋部", "髋部疼痛"}};
     const int64_t admin = m_staffBySid[0][0].first;
     const std::string adminNick = m_staffBySid[0][0].second;
+    const auto store = [&](int64_t code, const char *name, const Json &topics) {
+        db.run("INSERT INTO cards(owner, tp, title, btp, body, share, aid, author, create_at) "
+               "VALUES(0, 1, ?1, ?2, ?3, 0, ?4, ?5, ?6)",
+               name, code, topics.dump(), admin, adminNick, m_now - 100 * kDay);
+    };
     for (const auto &part : parts) {
         const Json topics = Json::array(
             {topic(
@@ -1015,10 +1023,30 @@ void Seeder::seedLibrary(Db::Lock &db)
                               question(3, 1, "体温", Json::array(), "℃", "36-37.3"), question(4, 2, "其他伴随症状")})),
              topic(2, 1, "长期不适", Json::array({question(1, 2, "是否就医及诊断"), question(2, 3, "检查单照片")}),
                    Json{{"age", "18-"}})});
-        db.run("INSERT INTO cards(owner, tp, title, btp, body, share, aid, author, create_at) "
-               "VALUES(0, 1, ?1, ?2, ?3, 0, ?4, ?5, ?6)",
-               part.name, part.code, topics.dump(), admin, adminNick, m_now - 100 * kDay);
+        store(part.code, part.name, topics);
     }
+    // The genitals of each figure, with a branch for one sex and the first visit.
+    store(105, "男性生殖",
+          Json::array({topic(1, 0, "排尿不适",
+                             Json::array({question(1, 0, "是否尿频尿急",
+                                                   Json::array({option("0", "是", "2"), option("1", "否")})),
+                                          question(2, 0, "夜尿次数",
+                                                   Json::array({option("0", "0-1次"), option("1", "2-3次"),
+                                                                option("2", "3次以上")})),
+                                          question(3, 2, "其他症状")})),
+                       topic(2, 1, "前列腺检查",
+                             Json::array({question(1, 1, "前列腺特异抗原", Json::array(), "ng/mL", "0-4"),
+                                          question(2, 3, "B超报告")}),
+                             Json{{"gender", true}, {"age", "40-"}})}));
+    store(106, "女性生殖",
+          Json::array({topic(1, 0, "月经情况",
+                             Json::array({question(1, 0, "月经是否规律",
+                                                   Json::array({option("0", "规律"), option("1", "不规律", "2")})),
+                                          question(2, 1, "周期", Json::array(), "天", "21-35"),
+                                          question(3, 2, "末次月经时间")})),
+                       topic(2, 1, "妇科检查",
+                             Json::array({question(1, 2, "既往妇科病史"), question(2, 3, "检查报告")}),
+                             Json{{"gender", false}, {"first", true}})}));
     struct Template {
         const char *name;
         std::vector<std::tuple<const char *, const char *, const char *>> items; // title, unit, range
@@ -1047,6 +1075,13 @@ void Seeder::seedLibrary(Db::Lock &db)
                "VALUES(0, 2, ?1, 0, ?2, 0, ?3, ?4, ?5)",
                t.name, awes.dump(), admin, adminNick, m_now - 100 * kDay);
     }
+    // A template of every question kind.
+    const Json ecg = Json::array({question(1, 0, "心电图结论", Json::array({option("0", "正常"), option("1", "异常")})),
+                                  question(2, 1, "心率", Json::array(), "次/分", "60-100"),
+                                  question(3, 2, "异常描述"), question(4, 3, "心电图报告")});
+    db.run("INSERT INTO cards(owner, tp, title, btp, body, share, aid, author, create_at) "
+           "VALUES(0, 2, ?1, 0, ?2, 0, ?3, ?4, ?5)",
+           "心电图", ecg.dump(), admin, adminNick, m_now - 100 * kDay);
 }
 
 void Seeder::seedReviews(Db::Lock &db)

@@ -78,6 +78,7 @@ constexpr TextEntry kRows[] = {
     {"指标题", "Indicator"},
     {"文本题", "Text"},
     {"图片题", "Picture"},
+    {"新问题", "New question"},
     {"主线", "Main"},
     {"分支", "Branch"},
     {"标题", "Title"},

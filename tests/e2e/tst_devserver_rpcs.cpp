@@ -423,7 +423,7 @@ private slots:
         req.set_tp(2);
         req.set_pagesize(0);
         CALL_OK(templates, QelCard::to().getCards(req));
-        QCOMPARE(templates->data_size(), 4);
+        QCOMPARE(templates->data_size(), 5);
 
         quser::CardInfo card;
         card.set_tp(2);

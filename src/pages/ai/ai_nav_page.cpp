@@ -1,7 +1,8 @@
 #include "pages/ai/ai_nav_page.h"
 
 #include "i18n/fixed_texts.h"
-#include "ui/nested_nav_page.h"
+#include "pages/ai/ai_body_page.h"
+#include "pages/ai/ai_check_page.h"
 
 namespace {
 QList<RailWidget::Entry> entries()
@@ -16,6 +17,11 @@ QList<RailWidget::Entry> entries()
 AiNavPage::AiNavPage(QWidget *parent)
     : RailNavPage(
           fixedText("健康助手"), entries(),
-          [](int index) -> QWidget * { return new EmptyPage(entries().value(index).label); }, true, parent)
+          [](int index) -> QWidget * {
+              if (index == 0)
+                  return new AiBodyPage;
+              return new AiCheckPage;
+          },
+          true, parent)
 {
 }

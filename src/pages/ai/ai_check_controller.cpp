@@ -1,0 +1,250 @@
+#include "pages/ai/ai_check_controller.h"
+
+#include "api/fail_text.h"
+#include "api/qel_user.h"
+#include "i18n/fixed_texts.h"
+#include "services/loading.h"
+
+#include <QPointer>
+
+namespace {
+
+// The row of the card with this id, or -1.
+int rowOf(const QList<quser::CardInfo> &cards, qint64 id)
+{
+    for (int i = 0; i < cards.size(); ++i)
+        if (cards.at(i).id() == id)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+AiCheckController::AiCheckController(QObject *parent) : AiAwesController(kRedraw, parent) {}
+
+AweModel AiCheckController::awe() const
+{
+    return aweIndex >= 0 && aweIndex < awes.size() ? awes.at(aweIndex) : AweModel();
+}
+
+int AiCheckController::pendingRow() const
+{
+    return tplSaved ? -1 : tplIndex;
+}
+
+QCoro::Task<> AiCheckController::getData()
+{
+    QPointer<AiCheckController> self(this);
+    Loading::Busy busy = Loading::busy();
+    quser::KeyPageReq req;
+    req.set_id(0);
+    req.set_tp(kCardKind);
+    auto reply = co_await QelCard::to().getCards(req);
+    if (!self)
+        co_return;
+    QList<quser::CardInfo> cards;
+    if (!(reply.ok() && reply->code() == 4)) { // 4: no templates yet
+        if (const Failure failure = failureOf(reply, cardFailure())) {
+            busy.fail(failure);
+            co_return;
+        }
+        cards = QList<quser::CardInfo>(reply->data().begin(), reply->data().end());
+    }
+    tpls = std::move(cards);
+    tplSaved = true;
+    if (!tpls.isEmpty()) {
+        _selectTpl(0);
+    } else {
+        tplIndex = -1;
+        awes.clear();
+        readError.clear();
+        name.clear();
+    }
+    redraw();
+}
+
+void AiCheckController::_selectTpl(int i)
+{
+    tplIndex = i;
+    tplSaved = true;
+    const quser::CardInfo &card = tpls.at(i);
+    name = qstr(card.title());
+    awes.clear();
+    readError.clear();
+    auto decoded = AwesModel::decode(card.body());
+    if (!decoded) {
+        readError = unreadableText(decoded.error());
+        Loading::error(readError);
+    } else {
+        awes = std::move(decoded).value().list.value_or(QList<AweModel>());
+    }
+    if (!awes.isEmpty())
+        aweIndex = 0;
+}
+
+void AiCheckController::onTapTpl(int i)
+{
+    if (i < 0 || i >= tpls.size())
+        return;
+    const int pending = pendingRow();
+    if (pending == i)
+        return;
+    if (pending >= 0) {
+        // Choosing another template gives up the one not yet added.
+        tpls.removeAt(pending);
+        if (pending < i)
+            --i;
+    }
+    _selectTpl(i);
+    redraw();
+}
+
+void AiCheckController::onAddTpl()
+{
+    if (!tplSaved)
+        return;
+    quser::CardInfo card;
+    card.set_owner(0);
+    card.set_tp(kCardKind);
+    card.set_title(fixedText("新增模版").toStdString());
+    tpls.append(card);
+    tplIndex = int(tpls.size()) - 1;
+    name = qstr(card.title());
+    tplSaved = false;
+    awes.clear();
+    readError.clear();
+    redraw();
+}
+
+QCoro::Task<> AiCheckController::onSaveTpl()
+{
+    QPointer<AiCheckController> self(this);
+    Loading::Busy busy = Loading::busy();
+    if (tplIndex < 0 || tplIndex >= tpls.size())
+        co_return;
+    const QString title = name.trimmed();
+    if (title.isEmpty()) {
+        busy.toast(fixedText("请输入名称"));
+        co_return;
+    }
+    if (tplSaved) {
+        quser::CardInfo card = tpls.at(tplIndex);
+        card.set_title(title.toStdString());
+        auto reply = co_await QelCard::to().setCard(card);
+        if (!self)
+            co_return;
+        if (const Failure failure = failureOf(reply, cardFailure())) {
+            busy.fail(failure);
+            co_return;
+        }
+        const int row = rowOf(tpls, card.id());
+        if (row >= 0)
+            tpls[row].set_title(card.title());
+        if (row == tplIndex)
+            name = title;
+    } else {
+        const int row = tplIndex;
+        quser::CardInfo card;
+        card.set_owner(0);
+        card.set_tp(kCardKind);
+        card.set_title(title.toStdString());
+        auto reply = co_await QelCard::to().addCard(card);
+        if (!self)
+            co_return;
+        if (const Failure failure = failureOf(reply, cardFailure())) {
+            busy.fail(failure);
+            co_return;
+        }
+        const std::optional<qint64> id = addedCardId(reply->data());
+        if (!id) {
+            busy.error(unreadableText(qstr(reply->data())));
+            co_return;
+        }
+        card.set_id(*id);
+        if (row == pendingRow()) {
+            tpls[row] = card;
+            tplSaved = true;
+            name = title;
+        }
+    }
+    busy.success();
+    redraw();
+}
+
+QCoro::Task<> AiCheckController::onDelTpl(int i)
+{
+    QPointer<AiCheckController> self(this);
+    if (i < 0 || i >= tpls.size())
+        co_return;
+    int pending = pendingRow();
+    if (i == pending) {
+        // The template waiting to be added was never sent: it just leaves the list.
+        tpls.removeAt(i);
+        tplSaved = true;
+        pending = -1;
+    } else {
+        Loading::Busy busy = Loading::busy();
+        const qint64 id = tpls.at(i).id();
+        quser::IDReq req;
+        req.set_id(id);
+        auto reply = co_await QelCard::to().delCard(req);
+        if (!self)
+            co_return;
+        if (const Failure failure = failureOf(reply, cardFailure())) {
+            busy.fail(failure);
+            co_return;
+        }
+        busy.success();
+        i = rowOf(tpls, id);
+        if (i < 0)
+            co_return;
+        tpls.removeAt(i);
+        pending = pendingRow();
+        if (pending > i)
+            --pending;
+    }
+    if (pending >= 0) {
+        // The template waiting to be added stays chosen.
+        tplIndex = pending;
+    } else if (tpls.isEmpty()) {
+        tplIndex = -1;
+        awes.clear();
+        readError.clear();
+        name.clear();
+    } else {
+        _selectTpl(i > 0 ? i - 1 : 0);
+    }
+    redraw();
+}
+
+QCoro::Task<> AiCheckController::onSaveAwes()
+{
+    QPointer<AiCheckController> self(this);
+    Loading::Busy busy = Loading::busy();
+    if (tplIndex < 0 || tplIndex >= tpls.size()) {
+        busy.toast(fixedText("请先选择模板"));
+        co_return;
+    }
+    if (!tplSaved) {
+        busy.toast(fixedText("请先确认增加模板"));
+        co_return;
+    }
+    if (!readError.isEmpty()) {
+        busy.error(readError);
+        co_return;
+    }
+    quser::CardInfo card = tpls.at(tplIndex);
+    card.set_body(AwesModel{awes}.encode());
+    auto reply = co_await QelCard::to().setCard(card);
+    if (!self)
+        co_return;
+    if (const Failure failure = failureOf(reply, cardFailure())) {
+        busy.fail(failure);
+        co_return;
+    }
+    const int row = rowOf(tpls, card.id());
+    if (row >= 0)
+        tpls[row].set_body(card.body());
+    busy.success();
+    redraw();
+}
