@@ -294,7 +294,10 @@ private slots:
         QTRY_VERIFY(cards->coverFailed(3));
         QCOMPARE(cards->loadsRunning(), 0);
         const QImage cover = cards->cover(page->model()->index(0));
-        QCOMPARE(cover.size(), cards->cardSize().width() * QSize(1, 1) * page->devicePixelRatioF());
+        // As wide as the card; as high as the room over the three lines lets it be (square at most).
+        const QSize card = cards->cardSize();
+        const QSize coverSize(card.width(), std::min(card.width(), card.height() - ProdItemPicWidget::textHeight()));
+        QCOMPARE(cover.size(), coverSize * page->devicePixelRatioF());
         QCOMPARE(cards->cardSize().height(), qRound(cards->cardSize().width() / 0.74));
         saveShot(page.get(), "goods-index");
 
