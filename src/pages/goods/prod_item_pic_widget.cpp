@@ -16,8 +16,10 @@
 namespace {
 
 constexpr int kRadius = 5;
-constexpr QPoint kShadowOffset(20, 20);
-constexpr int kShadowBlur = 24;
+// A soft shadow down and to the right that fades out within the gaps between the cards: a card
+// draws only inside its own cell, so a wider shadow would end in a hard edge there.
+constexpr QPoint kShadowOffset(2, 3);
+constexpr int kShadowBlur = 6;
 constexpr int kTextPadding = 8;
 // Decoded covers kept at the card's size, in kilobytes.
 constexpr int kCoverCacheKb = 48 * 1024;
