@@ -343,6 +343,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(base->coverView()->state(), AvatarWidget::State::shown, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(base->bodyPicView()->state(), AvatarWidget::State::shown, 10000);
         saveShot(page.get(), "goods-info-existing");
+        AppTheme::instance().apply(AppTheme::dark());
+        saveShot(page.get(), "goods-info-existing-dark");
+        AppTheme::instance().apply(AppTheme::light());
 
         // Double-clicking the selected picture appends it at the end of the description.
         base->bodyInput()->setSelection(0, 0);

@@ -24,6 +24,8 @@ QWidget *tabFrame(const QString &title, const QString &name)
     auto *bar = new AppBarWidget(title, AppBarWidget::Look::theme);
     bar->setAutomaticBack(false);
     bar->setBackground(AppColors::lightGreen());
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, bar,
+                     [bar] { bar->setBackground(AppColors::lightGreen()); });
     column->addWidget(bar);
     column->addStretch(1);
     return frame;

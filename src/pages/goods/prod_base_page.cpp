@@ -96,7 +96,10 @@ ProdBasePage::ProdBasePage(GoodsInfoController *controller, QWidget *parent) : Q
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    connect(&AppTheme::instance(), &AppTheme::changed, this, &ProdBasePage::stylePreview);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        m_bar->setBackground(AppColors::lightGreen());
+        stylePreview();
+    });
     auto *saveKey = new QShortcut(QKeySequence::Save, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(saveKey, &QShortcut::activated, this, [c] { c->onSave(); });
     redraw();
