@@ -136,6 +136,7 @@ const ProdItemPicWidget::Look &ProdItemPicWidget::look(qreal dpr) const
         p.fillPath(surface, cardColor());
     }
     m_look = std::move(l);
+    m_lines.clear();
     m_look.placeholder = fitted(QImage(AvatarWidget::kLoadingAsset), dpr);
     return m_look;
 }
@@ -294,8 +295,30 @@ void ProdItemPicWidget::finished(qint64 id, const QPersistentModelIndex &index, 
     pump();
 }
 
+const ProdItemPicWidget::Lines &ProdItemPicWidget::lines(const QModelIndex &index, const Look &l) const
+{
+    if (const Lines *kept = m_lines.object(index.row()))
+        return *kept;
+    const int width = m_card.width() - 2 * kTextPadding;
+    const auto make = [width](const QString &text, const QFont &font) {
+        QStaticText line(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        line.setTextFormat(Qt::PlainText);
+        line.prepare(QTransform(), font);
+        return line;
+    };
+    auto *made = new Lines{
+        make(index.data(ProdGridModel::AliasRole).toString(), l.name),
+        make(index.data(ProdGridModel::TagsRole).toString(), l.small),
+        make(fixedText("销量: ") + QString::number(index.data(ProdGridModel::SaleRole).toLongLong()) +
+                 fixedText(" / 库存: ") + QString::number(index.data(ProdGridModel::StockRole).toLongLong()),
+             l.small)};
+    m_lines.insert(index.row(), made);
+    return *made;
+}
+
 void ProdItemPicWidget::clearCovers()
 {
+    m_lines.clear();
     m_covers.clear();
     m_failed.clear();
     m_wanted.clear();
@@ -321,20 +344,18 @@ void ProdItemPicWidget::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->drawImage(QPointF(origin.x() + m_card.width() - mark.deviceIndependentSize().width(), origin.y()), mark);
 
     // Name, tags, sales and stock.
-    const int textWidth = m_card.width() - 2 * kTextPadding;
-    int y = origin.y() + l.coverHeight + 6;
-    const auto line = [&](const QString &text, const QFont &font, int height, const QColor &colour) {
+    const Lines &text = lines(index, l);
+    const qreal x = origin.x() + kTextPadding;
+    qreal y = origin.y() + l.coverHeight + 6;
+    const auto line = [&](const QStaticText &t, const QFont &font, int height, const QColor &colour) {
         p->setFont(font);
         p->setPen(colour);
-        const QRect r(origin.x() + kTextPadding, y, textWidth, height);
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, textWidth));
+        p->drawStaticText(QPointF(x, y), t);
         y += height + 2;
     };
-    line(index.data(ProdGridModel::AliasRole).toString(), l.name, l.nameHeight, AppColors::onSurface());
-    line(index.data(ProdGridModel::TagsRole).toString(), l.small, l.smallHeight, AppColors::primary());
-    line(fixedText("销量: ") + QString::number(index.data(ProdGridModel::SaleRole).toLongLong()) +
-             fixedText(" / 库存: ") + QString::number(index.data(ProdGridModel::StockRole).toLongLong()),
-         l.small, l.smallHeight, AppColors::onSurface());
+    line(text.name, l.name, l.nameHeight, AppColors::onSurface());
+    line(text.tags, l.small, l.smallHeight, AppColors::primary());
+    line(text.counts, l.small, l.smallHeight, AppColors::onSurface());
 
     // Keyboard focus and hover.
     const bool focused = (option.state & QStyle::State_HasFocus) && m_view && m_view->hasFocus();

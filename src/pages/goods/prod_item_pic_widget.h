@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -82,6 +83,14 @@ private:
         int smallHeight = 0;
     };
     const Look &look(qreal dpr) const;
+    // A card's three lines, elided to the card and laid out once (by row: a list only grows
+    // between resets).
+    struct Lines {
+        QStaticText name;
+        QStaticText tags;
+        QStaticText counts;
+    };
+    const Lines &lines(const QModelIndex &index, const Look &l) const;
     const QImage &badge(qint64 stat, qreal dpr) const;
     QSize coverBound() const;
     // A decoded picture as the card shows it: the cover's size, its top corners rounded.
@@ -95,4 +104,5 @@ private:
     QHash<qint64, QPointer<ImageLoad>> m_running;
     QSet<qint64> m_failed;
     mutable Look m_look;
+    mutable QCache<int, Lines> m_lines{1000};
 };
