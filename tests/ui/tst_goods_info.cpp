@@ -527,6 +527,24 @@ private slots:
         QVERIFY(presigned(m_backend).first().startsWith(QLatin1String("qelban/12-")));
     }
 
+    // A picture the store refuses: an error, nothing added to the list, nothing selected anew.
+    void addPictureRefused()
+    {
+        m_backend.reply(kGetGoods, project(12, 2, 3));
+        m_backend.reply(kGetPrefix, names({"12-5.jpg"}));
+        auto page = openLoaded(12);
+        GoodsInfoController *c = page->infoController();
+        m_dialogs->pictures.push_back(pictureFile(QStringLiteral("p.jpg")));
+        m_store->putStatus = 500;
+        runTask(c->onAddPic());
+        QTRY_VERIFY(!m_env->loading.texts("error").isEmpty());
+        QVERIFY2(m_env->loading.lastText("error").startsWith(QStringLiteral("上传图片失败")),
+                 qPrintable(m_env->loading.lastText("error")));
+        QVERIFY(m_env->loading.texts("success").isEmpty());
+        QCOMPARE(c->listBodyPic, QStringList{QStringLiteral("12-5.jpg")});
+        QCOMPARE(c->selectedBodyPic, QStringLiteral("12-5.jpg"));
+    }
+
     void ratioThatIsNotANumber()
     {
         m_backend.reply(kGetGoods, project(12, 2, 3));
