@@ -71,7 +71,8 @@ void boxBlur(QImage &img, int radius, bool horizontal)
     }
 }
 
-// A soft shadow of a rounded rectangle: the shape drawn with room around it, then blurred.
+} // namespace
+
 QImage shadowImage(const QSize &shape, int radius, const QColor &color, int blur)
 {
     const int pad = blur;
@@ -91,6 +92,8 @@ QImage shadowImage(const QSize &shape, int radius, const QColor &color, int blur
     }
     return img;
 }
+
+namespace {
 
 class MaskFilter final : public QObject {
 public:

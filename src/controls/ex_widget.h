@@ -66,6 +66,10 @@ private:
     QList<DrawnShadow> m_drawnShadows; // one per shadow of the decoration
 };
 
+// A soft shadow of a rounded rectangle of size shape: the shape drawn in color with blur pixels of
+// room on every side, then blurred; draw it at the shape's top left less blur in both directions.
+QImage shadowImage(const QSize &shape, int radius, const QColor &color, int blur);
+
 // Shorthands on one control. Those that wrap answer the wrapper, which owns the control; those that
 // only constrain answer the control itself.
 namespace ExWidget {

@@ -159,6 +159,15 @@ const GoodsSeed kGoods[] = {
      4},
 };
 
+// Kinds and states the list above leaves out (seeded last).
+const GoodsSeed kMoreGoods[] = {
+    {1, 3, 1, 1, 0, "护理床租赁试用", "护理床,租赁,试用", "电动护理床试用一个月, 到店自提", "上海市浦东新区张杨路1888号",
+     20, 1, "", "", 0},
+    {1, 1, 0, 0, 9, "秋冬养生指南", "养生,科普,秋冬", "执业药师 李娜", "", 0, 0, "", "", 0},
+    {6, 3, 3, 2, 9, "旧款轮椅置换", "轮椅,置换,康复", "旧轮椅折价换新, 本期已结束", "武汉市江汉区解放大道688号", 0, 1,
+     "", "", 0},
+};
+
 // Category tree: roots, then their children, then the leaves under each child.
 struct CataSeed {
     const char *name;
@@ -353,6 +362,8 @@ private:
     void seedCards(Db::Lock &db);
     void seedLibrary(Db::Lock &db);
     void seedReviews(Db::Lock &db);
+    void seedProjectStates(Db::Lock &db);
+    ProjectRow insertProject(Db::Lock &db, const GoodsSeed &g, int n, bool withCover);
 
     Json answerFor(const Json &q, int64_t requId, int64_t applicant, int index);
     Json filledLib(const Json &spec, int64_t requId, int64_t applicant);
@@ -581,45 +592,65 @@ void Seeder::seedCategories(Db::Lock &db)
 void Seeder::seedProjects(Db::Lock &db)
 {
     int n = 0;
-    for (const auto &g : kGoods) {
-        ++n;
-        const int64_t created = m_now - between(20, 90) * kDay + (n % 4 == 0 ? 15 * kDay : 0);
-        Json spec = projectSpec(g.spec);
-        const std::string shop = m_merchantNames[size_t(g.sid)];
-        db.run(
-            "INSERT INTO goods(tp, act, sid, shop, alias, tags, intro, spec, exp, addr, price, tip, quota, term, "
-            "stock, stat, cited, create_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, 0, ?11, ?12, ?13, ?14, "
-            "?15, ?16)",
-            g.tp, g.act, g.sid, shop, g.alias, g.tags, g.intro, spec.empty() ? std::string() : spec.dump(), g.exp,
-            g.addr, g.quota, n % 5 == 2 ? m_now + between(30, 120) * kDay : int64_t(0), g.stock, g.stat,
-            between(0, 300), created);
-        const int64_t id = db.lastInsertId();
-        const QS title = QString::fromUtf8(g.alias),
-                 tags = QString::fromUtf8(g.tags).replace(QLatin1Char(','), QStringLiteral(" | "));
+    for (const auto &g : kGoods)
+        m_projects.push_back(insertProject(db, g, ++n, true));
+}
+
+ProjectRow Seeder::insertProject(Db::Lock &db, const GoodsSeed &g, int n, bool withCover)
+{
+    const int64_t created = m_now - between(20, 90) * kDay + (n % 4 == 0 ? 15 * kDay : 0);
+    Json spec = projectSpec(g.spec);
+    const std::string shop = m_merchantNames[size_t(g.sid)];
+    db.run("INSERT INTO goods(tp, act, sid, shop, alias, tags, intro, spec, exp, addr, price, tip, quota, term, "
+           "stock, stat, cited, create_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, 0, ?11, ?12, ?13, ?14, "
+           "?15, ?16)",
+           g.tp, g.act, g.sid, shop, g.alias, g.tags, g.intro, spec.empty() ? std::string() : spec.dump(), g.exp,
+           g.addr, g.quota, n % 5 == 2 ? m_now + between(30, 120) * kDay : int64_t(0), g.stock, g.stat,
+           between(0, 300), created);
+    const int64_t id = db.lastInsertId();
+    const QS title = QString::fromUtf8(g.alias),
+             tags = QString::fromUtf8(g.tags).replace(QLatin1Char(','), QStringLiteral(" | "));
+    if (withCover)
         picture("qelgoods", std::to_string(id) + ".jpg",
                 [title, tags, n] { return pictures::poster(title, tags, n * 11, QSize(440, 440)); });
-        // Carousel pictures (named like uploads: by time), and description pictures "<id>-<n>.jpg".
-        Json banner = Json::array();
-        if (g.tp != 1) {
-            for (int k = 0; k < 2 + n % 2; ++k) {
-                const std::string file = std::to_string((m_now - n * kDay) * 1000000 + k * 1000 + n) + ".jpg";
-                banner.push_back(Json{{"file", file}});
-                const QS caption = title + QStringLiteral(" · ") + QString::number(k + 1);
-                picture(
-                    "qelban", file, [caption, n, k] { return pictures::photo(caption, n * 13 + k, QSize(750, 420)); },
-                    0, g.sid);
-            }
+    // Carousel pictures (named like uploads: by time), and description pictures "<id>-<n>.jpg".
+    Json banner = Json::array();
+    if (g.tp != 1) {
+        for (int k = 0; k < 2 + n % 2; ++k) {
+            const std::string file = std::to_string((m_now - n * kDay) * 1000000 + k * 1000 + n) + ".jpg";
+            banner.push_back(Json{{"file", file}});
+            const QS caption = title + QStringLiteral(" · ") + QString::number(k + 1);
+            picture(
+                "qelban", file, [caption, n, k] { return pictures::photo(caption, n * 13 + k, QSize(750, 420)); }, 0,
+                g.sid);
         }
-        const std::string bodyPic = std::to_string(id) + "-" + std::to_string(100 + n * 7) + ".jpg";
-        picture("qelban", bodyPic, [title, n] { return pictures::photo(title, n * 17, QSize(600, 400)); });
-        const std::string body =
-            std::string("## ") + g.alias + "\n\n" + g.intro +
-            "。\n\n### 申请条件\n\n- 在平台完成实名认证\n- 按要求填写申请资料\n- 每位受益人限申请 " +
-            std::to_string(std::max<int64_t>(g.quota, 1)) +
-            " 次\n\n### 办理流程\n\n1. 提交申请\n2. 审核通过后安排发放\n3. 签收确认\n\n![图](" +
-            m_be.store.publicUrl("qelban", bodyPic) + ")\n\n> 如有疑问请联系 **" + shop + "**。\n";
-        db.run("UPDATE goods SET banner=?1, body=?2 WHERE id=?3", banner.dump(), body, id);
-        m_projects.push_back({id, &g, std::move(spec), shop});
+    }
+    const std::string bodyPic = std::to_string(id) + "-" + std::to_string(100 + n * 7) + ".jpg";
+    picture("qelban", bodyPic, [title, n] { return pictures::photo(title, n * 17, QSize(600, 400)); });
+    const std::string body =
+        std::string("## ") + g.alias + "\n\n" + g.intro +
+        "。\n\n### 申请条件\n\n- 在平台完成实名认证\n- 按要求填写申请资料\n- 每位受益人限申请 " +
+        std::to_string(std::max<int64_t>(g.quota, 1)) +
+        " 次\n\n### 办理流程\n\n1. 提交申请\n2. 审核通过后安排发放\n3. 签收确认\n\n![图](" +
+        m_be.store.publicUrl("qelban", bodyPic) + ")\n\n> 如有疑问请联系 **" + shop + "**。\n";
+    db.run("UPDATE goods SET banner=?1, body=?2 WHERE id=?3", banner.dump(), body, id);
+    return ProjectRow{id, &g, std::move(spec), shop};
+}
+
+// Projects in the states and kinds the seed above leaves out: physical goods still new (without a
+// cover, which shows the default picture) and offline, and knowledge taken offline. Made last, so
+// that the rest of the demo stays as it was.
+void Seeder::seedProjectStates(Db::Lock &db)
+{
+    int n = int(std::size(kGoods));
+    for (const auto &g : kMoreGoods) {
+        ++n;
+        const bool withCover = g.stat != 0;
+        const ProjectRow row = insertProject(db, g, n, withCover);
+        // A second description picture, so that the editor's picture list has a choice.
+        const std::string extra = std::to_string(row.id) + "-" + std::to_string(500 + n) + ".jpg";
+        const QS caption = QString::fromUtf8(g.alias) + QStringLiteral(" · 细节");
+        picture("qelban", extra, [caption, n] { return pictures::photo(caption, n * 19, QSize(600, 600)); });
     }
 }
 
@@ -1137,6 +1168,7 @@ bool Seeder::run(std::string *error)
         seedLibrary(db);
         seedReviews(db);
         seedRootAds(db);
+        seedProjectStates(db);
         for (const auto &job : m_pictures)
             if (job.uid > 0 || job.sid >= 0)
                 db.run("INSERT OR IGNORE INTO objects(bucket, name, uid, sid) VALUES(?1, ?2, ?3, ?4)", job.bucket,

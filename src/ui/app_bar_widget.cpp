@@ -117,8 +117,17 @@ void AppBarWidget::setTrailingSpace(int pixels)
     m_trailing->setFixedWidth(pixels);
 }
 
+void AppBarWidget::setAutomaticBack(bool on)
+{
+    m_automaticBack = on;
+    if (!on)
+        m_back->hide();
+}
+
 bool AppBarWidget::canGoBack() const
 {
+    if (!m_automaticBack)
+        return false;
     const StackNavigator *nav = navigatorOf(this);
     return nav && nav->depth() > 1 && nav->currentPage() && nav->currentPage()->isAncestorOf(this);
 }

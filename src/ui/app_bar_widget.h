@@ -38,6 +38,8 @@ public:
     // Space after the last action.
     void setTrailingSpace(int pixels);
     QLabel *titleLabel() const { return m_title; }
+    // Off: no back arrow and no Esc, even where the page could go back (the bars of a page's tabs).
+    void setAutomaticBack(bool on);
     bool canGoBack() const;
     // Goes back in the page's navigator when it can.
     void goBack();
@@ -59,4 +61,5 @@ private:
     QHBoxLayout *m_actions;
     QWidget *m_trailing;
     QShortcut *m_escape = nullptr;
+    bool m_automaticBack = true;
 };

@@ -1,0 +1,97 @@
+#include "pages/goods/goods_info_page.h"
+
+#include "controls/button_widget.h"
+#include "controls/text_widget.h"
+#include "i18n/fixed_texts.h"
+#include "pages/goods/goods_info_controller.h"
+#include "pages/goods/prod_base_page.h"
+#include "ui/app_bar_widget.h"
+#include "ui/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tab that has only its title bar so far.
+QWidget *tabFrame(const QString &title, const QString &name)
+{
+    auto *frame = new QWidget;
+    frame->setObjectName(name);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new AppBarWidget(title, AppBarWidget::Look::theme);
+    bar->setAutomaticBack(false);
+    bar->setBackground(AppColors::lightGreen());
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, bar,
+                     [bar] { bar->setBackground(AppColors::lightGreen()); });
+    column->addWidget(bar);
+    column->addStretch(1);
+    return frame;
+}
+
+} // namespace
+
+GoodsInfoPage::GoodsInfoPage(const QString &idText, const QString &typeText, QWidget *parent)
+    : PageWidget(parent), m_controller(new GoodsInfoController(idText, typeText))
+{
+    setObjectName(QStringLiteral("goods_info_page"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new AppBarWidget(fixedText("项目定义")));
+
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(16, 4, 16, 8);
+    tabRow->setSpacing(8);
+    const QStringList titles = m_controller->tabTitles();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *tab = ButtonWidget::textFilled(titles.at(i), ThemeColor(), ColorRole::primary, 17,
+                                             [c = m_controller, i] { c->onTabTap(i); });
+        tab->setObjectName(QStringLiteral("prod_tab_") + QString::number(i));
+        tab->setFixedHeight(35);
+        m_tabButtons.append(tab);
+        tabRow->addWidget(tab);
+    }
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+
+    m_tabs = new QStackedWidget;
+    m_tabs->setObjectName(QStringLiteral("prod_tabs"));
+    m_base = new ProdBasePage(m_controller);
+    m_tabs->addWidget(m_base);
+    if (!m_controller->newMode()) {
+        m_tabs->addWidget(tabFrame(fixedText("用户下单前，须先填报该项，可不设置"), QStringLiteral("prod_awe_page")));
+        m_tabs->addWidget(tabFrame(fixedText("发布"), QStringLiteral("prod_pub_page")));
+        m_tabs->addWidget(tabFrame(fixedText("推广"), QStringLiteral("prod_ad_page")));
+        m_tabs->addWidget(tabFrame(fixedText("用户评价"), QStringLiteral("prod_star_page")));
+    }
+    column->addWidget(m_tabs, 1);
+
+    setController(m_controller);
+    syncTabs();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, &GoodsInfoPage::syncTabs);
+}
+
+void GoodsInfoPage::redraw(const QStringList &ids)
+{
+    const bool all = ids.isEmpty() || ids.contains(QStringLiteral("prod_detail"));
+    if (all || ids.contains(QStringLiteral("prod_tab")))
+        syncTabs();
+    if (all || ids.contains(QStringLiteral("prod_base")))
+        m_base->redraw();
+}
+
+void GoodsInfoPage::syncTabs()
+{
+    const int current = m_controller->currentTab;
+    for (int i = 0; i < m_tabButtons.size(); ++i) {
+        ButtonWidget *tab = m_tabButtons.at(i);
+        const bool selected = i == current;
+        tab->setBackground(selected ? ThemeColor(ColorRole::primary) : ThemeColor());
+        tab->label()->setColor(selected ? ThemeColor(ColorRole::onPrimary) : ThemeColor(ColorRole::primary));
+    }
+    if (current < m_tabs->count())
+        m_tabs->setCurrentIndex(current);
+}
