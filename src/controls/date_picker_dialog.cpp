@@ -2,6 +2,7 @@
 
 #include "controls/button_widget.h"
 #include "i18n/fixed_texts.h"
+#include "i18n/translation.h"
 #include "ui/app_theme.h"
 
 #include <QCalendarWidget>
@@ -29,8 +30,13 @@ DatePickerDialog::DatePickerDialog(const QDate &day, QWidget *parent)
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setSelectedDate(day.isValid() ? day : QDate::currentDate());
     m_calendar->setFont(AppTextStyles::font(14));
+    // Month and day names in the interface's language.
+    m_calendar->setLocale(QLocale(Translation::language() == QLatin1String("en") ? QLocale::English : QLocale::Chinese,
+                                  Translation::language() == QLatin1String("en") ? QLocale::UnitedStates
+                                                                                  : QLocale::China));
+    // After the locale, which may move the first day of the week.
+    m_calendar->setSelectedDate(day.isValid() ? day : QDate::currentDate());
     column->addWidget(m_calendar);
 
     auto *buttons = new QHBoxLayout;

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 FormDialog::FormDialog(const QString &title, QWidget *content, QWidget *parent)
@@ -37,12 +36,22 @@ FormDialog::FormDialog(const QString &title, QWidget *content, QWidget *parent)
     buttons->addWidget(m_ok);
     column->addLayout(buttons);
 
-    // Ctrl+Enter confirms from anywhere, a text of several lines included.
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &FormDialog::onOk);
+    // Texts of several lines keep Enter for their new lines; Ctrl+Enter confirms there.
+    for (QPlainTextEdit *text : content->findChildren<QPlainTextEdit *>())
+        text->installEventFilter(this);
+}
+
+bool FormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            onOk();
+            return true;
+        }
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormDialog::setWaiting(bool waiting)

@@ -147,7 +147,11 @@ RequIndexPage::RequIndexPage(QWidget *parent) : PageWidget(parent), m_controller
     connect(m_table, &QTableView::clicked, this, &RequIndexPage::openRow);
     new EnterFilter(m_table, [this](const QModelIndex &index) { openRow(index); });
     m_refreshView = new RefreshView(m_table, m_controller->refreshCtrl);
-    m_body->addWidget(m_refreshView);
+    auto *inset = new QWidget;
+    auto *insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(10, 0, 10, 0);
+    insetLayout->addWidget(m_refreshView);
+    m_body->addWidget(inset);
     column->addWidget(m_body, 1);
 
     setController(m_controller);
