@@ -7,9 +7,15 @@
 #include "utils/time_util.h"
 #include "utils/xlsx_writer.h"
 
-namespace {
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
-constexpr int kProgressEvery = 500;
+#include <ctime>
+#include <deque>
+#include <limits>
+
+namespace {
 
 QHash<qint64, QByteArray> labels(QString (*label)(qint64), std::initializer_list<qint64> codes)
 {
@@ -93,58 +99,128 @@ QByteArray RequExport::genderText(std::optional<qint64> gender, const RequExport
     return texts.noGender;
 }
 
-std::optional<QString> RequExport::writeRow(XlsxWriter &sheet, int rowIndex, const qcart::RequInfo &requ,
-                                            const RequExportJob &job, bool *written)
+namespace {
+
+// One application made ready for its row, on any thread: its cells, or why it is left out or why
+// the export stops.
+struct Prepared {
+    const qcart::RequInfo *requ = nullptr;
+    bool skipped = false;
+    QString error;
+    QByteArray created, nick, ship, name, idno, acct, addr, delivery;
+    const QByteArray *flow = nullptr, *status = nullptr, *type = nullptr, *deliveryLabel = nullptr;
+    QByteArray gender;
+    int age = 0;
+};
+
+Prepared prepare(const qcart::RequInfo &requ, const RequExportJob &job)
 {
-    *written = false;
+    Prepared p;
+    p.requ = &requ;
     const RequExportTexts &t = job.texts;
-    if (RequCodes::skipInExport(job.statusCode, job.tab, requ.act()))
-        return std::nullopt;
+    if (RequCodes::skipInExport(job.statusCode, job.tab, requ.act())) {
+        p.skipped = true;
+        return p;
+    }
     // The error names the application.
     const auto where = [&] {
         return t.application + QStringLiteral(" ") + QString::fromStdString(requ.sn()) + QStringLiteral(": ");
     };
     const Decoded<HdDueModel> due = HdDueModel::decode(requ.due());
-    if (!due)
-        return where() + due.error();
-    if (!due->user)
-        return std::nullopt;
-    const Decoded<QString> delivery = deliveryText(requ.exp(), requ.addr(), t);
-    if (!delivery)
-        return where() + delivery.error();
+    if (!due) {
+        p.error = where() + due.error();
+        return p;
+    }
+    if (!due->user) {
+        p.skipped = true;
+        return p;
+    }
+    const Decoded<QString> delivery = RequExport::deliveryText(requ.exp(), requ.addr(), t);
+    if (!delivery) {
+        p.error = where() + delivery.error();
+        return p;
+    }
     const auto deliveryLabel = t.delivery.constFind(requ.exp());
-    if (deliveryLabel == t.delivery.cend())
-        return where() + t.badDelivery + QStringLiteral(": ") + QString::number(requ.exp());
-
+    if (deliveryLabel == t.delivery.cend()) {
+        p.error = where() + t.badDelivery + QStringLiteral(": ") + QString::number(requ.exp());
+        return p;
+    }
     const HDUserModel &user = *due->user;
-    const int r = rowIndex;
+    p.created = RequExport::createdText(requ.createat()).toUtf8();
+    p.flow = &labelOf(t.flow, requ.act());
+    p.status = &labelOf(t.status, requ.stat());
+    p.type = &labelOf(t.type, requ.tp());
+    p.nick = utf8(user.nick);
+    p.ship = utf8(user.ship);
+    p.name = utf8(user.name);
+    p.gender = RequExport::genderText(user.gender, t);
+    p.age = RequExport::age(user.birth.value_or(0), t.today);
+    p.idno = utf8(user.idno);
+    p.acct = utf8(user.acct);
+    p.addr = utf8(user.addr);
+    p.deliveryLabel = &*deliveryLabel;
+    p.delivery = delivery->toUtf8();
+    return p;
+}
+
+void writeRow(XlsxWriter &sheet, int r, const Prepared &p)
+{
+    const qcart::RequInfo &requ = *p.requ;
     int c = 0;
-    sheet.writeText(r, c++, TimeUtil::getTime(requ.createat(), TimeUtil::kDefaultPattern));
-    sheet.writeText(r, c++, labelOf(t.flow, requ.act()));
-    sheet.writeText(r, c++, labelOf(t.status, requ.stat()));
+    sheet.writeText(r, c++, p.created);
+    sheet.writeText(r, c++, *p.flow);
+    sheet.writeText(r, c++, *p.status);
     sheet.writeText(r, c++, requ.sn());
     sheet.writeText(r, c++, requ.buyer());
     sheet.writeText(r, c++, requ.shop());
-    sheet.writeText(r, c++, labelOf(t.type, requ.tp()));
+    sheet.writeText(r, c++, *p.type);
     sheet.writeText(r, c++, requ.alias());
     sheet.writeText(r, c++, requ.tags());
     sheet.writeText(r, c++, requ.intro());
-    sheet.writeText(r, c++, utf8(user.nick));
-    sheet.writeText(r, c++, utf8(user.ship));
-    sheet.writeText(r, c++, utf8(user.name));
-    sheet.writeText(r, c++, genderText(user.gender, t));
-    sheet.writeNumber(r, c++, TimeUtil::getAge(user.birth.value_or(0), t.today));
-    sheet.writeText(r, c++, utf8(user.idno));
-    sheet.writeText(r, c++, utf8(user.acct));
-    sheet.writeText(r, c++, utf8(user.addr));
+    sheet.writeText(r, c++, p.nick);
+    sheet.writeText(r, c++, p.ship);
+    sheet.writeText(r, c++, p.name);
+    sheet.writeText(r, c++, p.gender);
+    sheet.writeNumber(r, c++, p.age);
+    sheet.writeText(r, c++, p.idno);
+    sheet.writeText(r, c++, p.acct);
+    sheet.writeText(r, c++, p.addr);
     sheet.writeNumber(r, c++, double(requ.num()));
-    sheet.writeText(r, c++, *deliveryLabel);
-    sheet.writeText(r, c++, *delivery);
+    sheet.writeText(r, c++, *p.deliveryLabel);
+    sheet.writeText(r, c++, p.delivery);
     sheet.writeText(r, c++, requ.remark());
-    if (!sheet.ok())
-        return where() + sheet.error();
-    *written = true;
-    return std::nullopt;
+}
+
+// The applications are made ready in batches on helper threads, ahead of the writing, which takes
+// the batches in order: reading the records and writing the file share the time.
+constexpr int kBatch = 256;
+
+using Batch = std::vector<Prepared>;
+
+} // namespace
+
+QString RequExport::createdText(qint64 stamp)
+{
+    return TimeUtil::format(wallClock(stamp), TimeUtil::kDefaultPattern);
+}
+
+int RequExport::age(qint64 birthStamp, const QDate &today)
+{
+    return TimeUtil::getAge(wallClock(birthStamp).date(), today);
+}
+
+QDateTime RequExport::wallClock(qint64 stamp)
+{
+    // The C library's local time is the one Qt takes for times after 1970 (and its own rule for
+    // the ones before), without Qt's bookkeeping around it.
+    if (stamp >= 0 && stamp <= std::numeric_limits<qint32>::max()) {
+        const std::time_t t = std::time_t(stamp);
+        std::tm tm{};
+        if (localtime_r(&t, &tm))
+            return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday),
+                             QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::UTC);
+    }
+    return TimeUtil::getDTByStamp(stamp);
 }
 
 RequExportResult RequExport::write(const RequExportJob &job, const std::function<void(int, int)> &progress,
@@ -158,28 +234,65 @@ RequExportResult RequExport::write(const RequExportJob &job, const std::function
         result.error = sheet.error();
         return result;
     }
+    const auto isCancelled = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     const int total = job.requs.size();
+    const int batches = (total + kBatch - 1) / kBatch;
+
+    // Helpers of their own, so that the shared pool stays free for pictures; at least one. Whatever
+    // way this ends, the pool waits for them before the job goes.
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    const int ahead = helpers.maxThreadCount() + 1; // batches made ready ahead of the writing
+    std::deque<QFuture<Batch>> ready;
+    int next = 0;
+    const auto launch = [&] {
+        while (next < batches && int(ready.size()) < ahead) {
+            const int from = next * kBatch, to = std::min(total, from + kBatch);
+            ready.push_back(QtConcurrent::run(&helpers, [&job, from, to, isCancelled] {
+                Batch batch;
+                batch.reserve(size_t(to - from));
+                for (int i = from; i < to && !isCancelled(); ++i)
+                    batch.push_back(prepare(job.requs.Get(i), job));
+                return batch;
+            }));
+            ++next;
+        }
+    };
     int row = 1;
-    for (int i = 0; i < total; ++i) {
-        if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+    int done = 0;
+    launch();
+    while (!ready.empty()) {
+        if (progress)
+            progress(done, total);
+        QFuture<Batch> front = std::move(ready.front());
+        ready.pop_front();
+        const Batch batch = front.result();
+        launch();
+        if (isCancelled()) {
             result.cancelled = true;
             return result;
         }
-        if (progress && i % kProgressEvery == 0)
-            progress(i, total);
-        bool written = false;
-        if (std::optional<QString> error = writeRow(sheet, row, job.requs.Get(i), job, &written)) {
-            result.error = *error;
-            return result;
-        }
-        if (written) {
+        for (const Prepared &p : batch) {
+            if (!p.error.isEmpty()) {
+                    result.error = p.error;
+                return result;
+            }
+            if (p.skipped) {
+                ++result.skipped;
+                continue;
+            }
+            writeRow(sheet, row, p);
+            if (!sheet.ok()) {
+                    result.error = job.texts.application + QStringLiteral(" ") + QString::fromStdString(p.requ->sn()) +
+                               QStringLiteral(": ") + sheet.error();
+                return result;
+            }
             ++row;
             ++result.rows;
-        } else {
-            ++result.skipped;
         }
+        done += int(batch.size());
     }
-    if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+    if (isCancelled()) {
         result.cancelled = true;
         return result;
     }

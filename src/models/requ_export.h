@@ -18,8 +18,6 @@
 #include <functional>
 #include <optional>
 
-class XlsxWriter;
-
 // The texts of the sheet in the interface's language, as UTF-8.
 struct RequExportTexts {
     QList<QByteArray> headers; // the 22 column titles
@@ -73,9 +71,12 @@ public:
     static Decoded<QString> deliveryText(qint64 exp, const std::string &addr, const RequExportTexts &texts);
     // "男" for 1, "女" for 2, "-" for anything else or nothing.
     static QByteArray genderText(std::optional<qint64> gender, const RequExportTexts &texts);
+    // The application time as "yyyy-MM-dd hh:mm:ss" and the age on a day, as TimeUtil reads them,
+    // made quickly enough for a row each.
+    static QString createdText(qint64 stamp);
+    static int age(qint64 birthStamp, const QDate &today);
 
 private:
-    // One application's row at rowIndex, or nothing when it is left out; an error stops the export.
-    static std::optional<QString> writeRow(XlsxWriter &sheet, int rowIndex, const qcart::RequInfo &requ,
-                                           const RequExportJob &job, bool *written);
+    // The local date and time of a stamp, as fields.
+    static QDateTime wallClock(qint64 stamp);
 };

@@ -9,7 +9,11 @@
 #include "pages/requ/requ_info_controller.h"
 #include "support/test_env.h"
 
+#include "utils/time_util.h"
+
 #include <QtTest>
+
+#include <ctime>
 
 Q_DECLARE_METATYPE(QList<RequAction>)
 
@@ -213,6 +217,32 @@ private slots:
         QCOMPARE(RequExport::genderText(0, texts), QByteArray("-"));
         QCOMPARE(RequExport::genderText(7, texts), QByteArray("-"));
         QCOMPARE(RequExport::genderText(std::nullopt, texts), QByteArray("-"));
+    }
+
+    // The export's own reading of local time agrees with TimeUtil's, in zones with and without
+    // daylight saving, before and after 1970.
+    void wallClock_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char *zone : {"UTC", "Asia/Shanghai", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void wallClock()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const QDate today(2024, 6, 30);
+        for (qint64 stamp = -1500000000; stamp < 2200000000; stamp += 7919 * 3600 + 1234) {
+            QCOMPARE(RequExport::createdText(stamp), TimeUtil::getTime(stamp, TimeUtil::kDefaultPattern));
+            QCOMPARE(RequExport::age(stamp, today), TimeUtil::getAge(stamp, today));
+        }
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        tzset();
     }
 
     void ranges()

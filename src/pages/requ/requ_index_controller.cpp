@@ -65,10 +65,9 @@ QString RequIndexController::tabText(int tab) const
     return label;
 }
 
-void RequIndexController::_distribute(google::protobuf::RepeatedPtrField<qcart::RequInfo> &data)
+void RequIndexController::addPage(google::protobuf::RepeatedPtrField<qcart::RequInfo> &data)
 {
     QList<Requ> &all = lists[RequCodes::kAllTab];
-    all.reserve(all.size() + data.size());
     for (qcart::RequInfo &item : data) {
         Requ requ = std::make_shared<const qcart::RequInfo>(std::move(item));
         const int tab = tabOf(*requ);
@@ -76,6 +75,8 @@ void RequIndexController::_distribute(google::protobuf::RepeatedPtrField<qcart::
             lists[size_t(tab)].append(requ);
         all.append(std::move(requ));
     }
+    ++page;
+    update({QStringLiteral("tabs"), QStringLiteral("list")});
 }
 
 QCoro::Task<RequIndexController::Outcome> RequIndexController::_getPage(bool refresh)
@@ -111,9 +112,7 @@ QCoro::Task<RequIndexController::Outcome> RequIndexController::_getPage(bool ref
         update({QStringLiteral("list")});
         co_return Outcome::failed;
     }
-    _distribute(*reply.mutableValue().mutable_data());
-    ++page;
-    update({QStringLiteral("tabs"), QStringLiteral("list")});
+    addPage(*reply.mutableValue().mutable_data());
     co_return Outcome::arrived;
 }
 

@@ -67,6 +67,10 @@ public:
     // Exports the range to a spreadsheet file the user chooses.
     QCoro::Task<> toExcel();
 
+    // Takes a page that arrived: every application goes to "全部" and to the tab that holds it, and
+    // the next page is the one after.
+    void addPage(google::protobuf::RepeatedPtrField<qcart::RequInfo> &data);
+
     // The tab's label, with the number of its applications for the first four tabs.
     QString tabText(int tab) const;
     // Raised each time the lists are emptied for a new first page.
@@ -80,7 +84,6 @@ private:
     enum class Outcome { arrived, failed, superseded };
     QCoro::Task<Outcome> _getPage(bool refresh);
     QCoro::Task<> _reload();
-    void _distribute(google::protobuf::RepeatedPtrField<qcart::RequInfo> &data);
 
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<bool>> m_exportCancel;
