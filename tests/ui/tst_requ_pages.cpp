@@ -21,9 +21,11 @@
 #include "pages/requ/requ_info_page.h"
 #include "pages/requ/requ_list_model.h"
 #include "support/recording_dialogs.h"
+#include "support/requ_pages.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
+#include "ui/loading_overlay.h"
 
 #include "quser.pb.h"
 
@@ -45,50 +47,6 @@ const std::string kAct = "/qcart.Requ/ActRequ";
 const std::string kLog = "/qcart.Oxdo/GetActLog";
 const std::string kCards = "/quser.Card/GetCards";
 
-struct Kind {
-    qint64 stat;
-    qint64 act;
-    qint64 exp;
-};
-const Kind kKinds[] = {{2, 3, 0}, {1, 2, 0}, {2, 2, 1}, {10, 1, 0}, {20, 0, 2},
-                       {30, 3, 0}, {31, 2, 1}, {0, 1, 0}, {32, 4, 0}, {2, 4, 0}};
-const char *const kProjects[] = {"慢病用药援助计划", "家庭常备药箱", "老年人免费体检", "居家适老化改造",
-                                 "困境儿童营养包"};
-
-qcart::RequInfo application(int n)
-{
-    const Kind k = kKinds[n % 10];
-    qcart::RequInfo r;
-    r.set_id(n + 1);
-    r.set_sn("R20240601-" + std::to_string(100000 + n));
-    r.set_stat(k.stat);
-    r.set_act(k.act);
-    r.set_exp(k.exp);
-    r.set_buyer("申请人" + std::to_string(n));
-    r.set_alias(kProjects[n % 5]);
-    r.set_shop("仁心大药房");
-    r.set_num(1 + n % 2);
-    r.set_createat(QDateTime(QDate(2024, 6, 1), QTime(9, 30)).toSecsSinceEpoch() - n * 3600);
-    return r;
-}
-
-// Pages of 100 out of total applications (all of the first kind when uniform); past the end Code 5.
-FakeBackend::Handler pages(int total, bool uniform = false)
-{
-    return [total, uniform](const google::protobuf::Message &m, const FakeBackend::Metadata &) {
-        const auto &req = static_cast<const qcart::KeyPageReq &>(m);
-        auto resp = std::make_unique<qcart::GetRequsResp>();
-        const int from = int((req.page() - 1) * req.pagesize());
-        for (int i = from; i < total && i < from + req.pagesize(); ++i)
-            *resp->add_data() = application(uniform ? i - i % 10 : i);
-        if (resp->data_size() == 0) {
-            resp->set_code(5);
-            resp->set_msg("无申请单");
-        }
-        return resp;
-    };
-}
-
 const char *const kDue =
     R"({"user":{"uid":9,"acct":"13900000001","nick":"阿明","ship":"父亲","gender":1,"birth":-315648000,)"
     R"("name":"王明","idtp":0,"idno":"310101196001010011","addr":"上海市黄浦区南京东路1号"},)"
@@ -98,7 +56,7 @@ const char *const kDue =
 
 qcart::RequInfo detail(qint64 stat, qint64 act = 1)
 {
-    qcart::RequInfo r = application(0);
+    qcart::RequInfo r = sampleRequ(0);
     r.set_id(77);
     r.set_stat(stat);
     r.set_act(act);
@@ -193,7 +151,7 @@ private slots:
 
     void listShowsTabsAndRows()
     {
-        m_backend.handle(kByShop, pages(150));
+        m_backend.handle(kByShop, requPages(150));
         auto page = openList();
         RequListModel *model = page->model();
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -223,26 +181,26 @@ private slots:
         QCOMPARE(page->indexController()->tabIndex, 7);
         QCOMPARE(page->tabs()->selected(), 7);
         QCOMPARE(model->rowCount(), 150);
-        QCOMPARE(model->index(0, 1).data().toString(), QString::fromStdString(application(0).sn()));
+        QCOMPARE(model->index(0, 1).data().toString(), QString::fromStdString(sampleRequ(0).sn()));
 
         // A click or Enter on a row opens the application.
         QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
                           page->table()->visualRect(model->index(2, 3)).center());
         QCOMPARE(m_env->navigation.lastRoute(), QStringLiteral("/info"));
         QCOMPARE(m_env->navigation.moves.last().args.value("requ").value<qcart::RequInfo>().sn(),
-                 application(2).sn());
+                 sampleRequ(2).sn());
         page->table()->setCurrentIndex(model->index(5, 0));
         page->table()->setFocus();
         QTest::keyClick(page->table(), Qt::Key_Return);
         QCOMPARE(m_env->navigation.moves.size(), 2);
         QCOMPARE(m_env->navigation.moves.last().args.value("requ").value<qcart::RequInfo>().sn(),
-                 application(5).sn());
+                 sampleRequ(5).sn());
     }
 
     // A table that fills the view asks for the next page when its end comes into view.
     void loadMoreAtTheEnd()
     {
-        m_backend.handle(kByShop, pages(250, true));
+        m_backend.handle(kByShop, requPages(250, true));
         auto page = openList();
         RequListModel *model = page->model();
         QTRY_COMPARE(model->rowCount(), 100);
@@ -262,7 +220,7 @@ private slots:
 
     void emptyList()
     {
-        m_backend.handle(kByShop, pages(0));
+        m_backend.handle(kByShop, requPages(0));
         auto page = openList();
         QTRY_VERIFY(m_env->loading.has(QStringLiteral("toast"), QStringLiteral("无申请单")));
         auto *body = page->findChild<QStackedWidget *>();
@@ -276,7 +234,7 @@ private slots:
 
     void searchRefreshAndF5()
     {
-        m_backend.handle(kByShop, pages(30, true));
+        m_backend.handle(kByShop, requPages(30, true));
         auto page = openList();
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(1));
         QLineEdit *edit = page->searchBox()->lineEdit();
@@ -305,7 +263,7 @@ private slots:
 
     void exportDialog()
     {
-        m_backend.handle(kByShop, pages(30));
+        m_backend.handle(kByShop, requPages(30));
         RecordingFileDialogs dialogs;
         auto page = openList();
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("requExport")), Qt::LeftButton);
@@ -519,6 +477,29 @@ private slots:
         QCOMPARE(m_env->loading.lastText(QStringLiteral("toast")), QStringLiteral("发货 顺丰SF1234567890 操作成功"));
         QCOMPARE(m_env->navigation.moves.last().op, QStringLiteral("offAll"));
         QCOMPARE(m_env->navigation.moves.last().route, QStringLiteral("/list"));
+    }
+
+    // Esc on the busy overlay runs the cancel action of the operation that offers one.
+    void escCancelsOnTheOverlay()
+    {
+        QWidget window;
+        window.resize(600, 400);
+        LoadingOverlay overlay(&window);
+        window.show();
+        bool cancelled = false;
+        {
+            Loading::Busy busy = Loading::busy(QStringLiteral("12.5%"));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!cancelled); // nothing to cancel yet
+            busy.setCancel([&] { cancelled = true; });
+            QVERIFY(Loading::cancellable());
+            saveShot(&window, "requ-export-progress");
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(cancelled);
+            QVERIFY(!Loading::cancellable());
+        }
+        QVERIFY(!Loading::cancellable());
+        QTRY_VERIFY(!Loading::inputBlocked());
     }
 
     void stepWithoutTheRight()

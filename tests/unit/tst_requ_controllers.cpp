@@ -6,6 +6,7 @@
 #include "pages/refresh_controller.h"
 #include "pages/requ/requ_index_controller.h"
 #include "pages/requ/requ_info_controller.h"
+#include "support/requ_pages.h"
 #include "support/test_env.h"
 
 #include "quser.pb.h"
@@ -21,44 +22,6 @@ const std::string kAct = "/qcart.Requ/ActRequ";
 const std::string kLog = "/qcart.Oxdo/GetActLog";
 const std::string kCards = "/quser.Card/GetCards";
 const std::string kAcl = "/qshop.Shop/GetACL";
-
-// The status and flow of the n-th application of the fake backend's list: a cycle through every
-// status of every flow.
-struct Kind {
-    qint64 stat;
-    qint64 act;
-};
-const Kind kKinds[] = {{2, 3}, {1, 2}, {2, 2}, {10, 1}, {20, 0}, {30, 3}, {31, 2}, {0, 1}, {32, 4}, {2, 4}};
-
-qcart::RequInfo application(int n)
-{
-    const Kind k = kKinds[n % 10];
-    qcart::RequInfo r;
-    r.set_id(n + 1);
-    r.set_sn("R" + std::to_string(n + 1));
-    r.set_stat(k.stat);
-    r.set_act(k.act);
-    r.set_buyer("申请人" + std::to_string(n));
-    return r;
-}
-
-// Pages of 100 out of total applications; past the end Code 5.
-FakeBackend::Handler pages(int total, const std::string &keyword = {})
-{
-    return [total, keyword](const google::protobuf::Message &m, const FakeBackend::Metadata &) {
-        const auto &req = static_cast<const qcart::KeyPageReq &>(m);
-        auto resp = std::make_unique<qcart::GetRequsResp>();
-        const int from = int((req.page() - 1) * req.pagesize());
-        for (int i = from; i < total && i < from + req.pagesize(); ++i)
-            if (keyword.empty() || req.keyword() == keyword)
-                *resp->add_data() = application(i);
-        if (resp->data_size() == 0) {
-            resp->set_code(5);
-            resp->set_msg("无申请单");
-        }
-        return resp;
-    };
-}
 
 QList<int> sizes(const RequIndexController &c)
 {
@@ -124,7 +87,7 @@ private slots:
 
     void firstLoadWithNoApplications()
     {
-        m_backend.handle(kByShop, pages(0));
+        m_backend.handle(kByShop, requPages(0));
         RequIndexController c;
         QVERIFY(!runTask(c.getData(true)));
         QCOMPARE(sizes(c), QList<int>(8, 0));
@@ -138,7 +101,7 @@ private slots:
 
     void pagesAreSortedIntoTheTabs()
     {
-        m_backend.handle(kByShop, pages(150));
+        m_backend.handle(kByShop, requPages(150));
         signIn(7, QStringLiteral("1"));
         RequIndexController c;
         c.keyword = QStringLiteral("李");
@@ -154,9 +117,9 @@ private slots:
         // and 32 and status 2 of flow 4 only in "全部".
         QCOMPARE(sizes(c), (QList<int>{10, 10, 10, 10, 10, 10, 10, 100}));
         QCOMPARE(c.tabText(1), QStringLiteral("待平台审(10)"));
-        QCOMPARE(c.lists[7].first()->sn(), std::string("R1"));
-        QCOMPARE(c.lists[0].first()->sn(), std::string("R1"));
-        QCOMPARE(c.lists[2].first()->sn(), std::string("R3"));
+        QCOMPARE(c.lists[7].first()->sn(), sampleRequ(0).sn());
+        QCOMPARE(c.lists[0].first()->sn(), sampleRequ(0).sn());
+        QCOMPARE(c.lists[2].first()->sn(), sampleRequ(2).sn());
         QCOMPARE(c.refreshCtrl->header(), RefreshController::Header::idle);
 
         runTask(c.onLoading());
@@ -184,7 +147,7 @@ private slots:
     {
         QFETCH(QString, script);
         QFETCH(QString, toast);
-        m_backend.handle(kByShop, pages(100));
+        m_backend.handle(kByShop, requPages(100));
         RequIndexController c;
         QVERIFY(runTask(c.getData(true)));
         m_backend.clearScripts();
@@ -204,7 +167,7 @@ private slots:
 
     void searchStartsOver()
     {
-        m_backend.handle(kByShop, pages(300));
+        m_backend.handle(kByShop, requPages(300));
         RequIndexController c;
         QVERIFY(runTask(c.getData(true)));
         QVERIFY(runTask(c.getData(false)));
@@ -229,20 +192,20 @@ private slots:
     // A page that arrives after a refresh started belongs to the old list: it is dropped.
     void refreshOvertakesALoad()
     {
-        m_backend.handle(kByShop, pages(300));
+        m_backend.handle(kByShop, requPages(300));
         RequIndexController c;
         QVERIFY(runTask(c.getData(true)));
         m_backend.clearScripts(); // and what was recorded
-        m_backend.handle(kByShop, pages(300), 400); // the next page is slow
+        m_backend.handle(kByShop, requPages(300), 400); // the next page is slow
         c.refreshCtrl->requestLoad();
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(1));
-        m_backend.handle(kByShop, pages(300));
+        m_backend.handle(kByShop, requPages(300));
         runTask(c.onRefresh());
         QCOMPARE(c.lists[7].size(), 100);
         QCOMPARE(m_backend.requests(kByShop).size(), size_t(2));
         QTest::qWait(600); // the slow page has come and gone
         QCOMPARE(c.lists[7].size(), 100);
-        QCOMPARE(c.lists[7].last()->sn(), std::string("R100"));
+        QCOMPARE(c.lists[7].last()->sn(), sampleRequ(99).sn());
         QCOMPARE(c.page, 2);
         QCOMPARE(c.refreshCtrl->footer(), RefreshController::Footer::idle);
         QCOMPARE(c.refreshCtrl->header(), RefreshController::Header::idle);
@@ -256,12 +219,12 @@ private slots:
         c.onTabTap(3);
         QCOMPARE(c.tabIndex, 3);
         QVERIFY(redrawn.contains(QStringLiteral("tabs")));
-        c.onRequTap(application(4));
+        c.onRequTap(sampleRequ(4));
         const auto &move = m_env->navigation.moves.last();
         QCOMPARE(move.op, QStringLiteral("to"));
         QCOMPARE(move.route, QStringLiteral("/info"));
         QCOMPARE(move.id, 8);
-        QCOMPARE(move.args.value(QStringLiteral("requ")).value<qcart::RequInfo>().sn(), std::string("R5"));
+        QCOMPARE(move.args.value(QStringLiteral("requ")).value<qcart::RequInfo>().sn(), sampleRequ(4).sn());
     }
 
     void exportChoices()
