@@ -1,5 +1,10 @@
 #include "requ_pages.h"
 
+#include "test_env.h"
+
+#include "qshop.pb.h"
+#include "quser.pb.h"
+
 #include <QDateTime>
 
 namespace {
@@ -15,6 +20,22 @@ const char *const kProjects[] = {"慢病用药援助计划", "家庭常备药箱
                                  "困境儿童营养包"};
 
 } // namespace
+
+void signInStaff(TestEnv &env, qint64 sid, const QString &acl)
+{
+    quser::Profile me;
+    me.set_id(42);
+    me.set_nick("小周");
+    me.set_acct("13800000042");
+    runTask(env.session->login(me, QStringLiteral("tok")));
+    if (sid != 0) {
+        qshop::ShopInfo shop;
+        shop.set_id(sid);
+        shop.set_alias("仁心大药房");
+        runTask(env.session->setShop(shop));
+    }
+    env.session->setAcl(acl);
+}
 
 qcart::RequInfo sampleRequ(int n)
 {

@@ -5,7 +5,15 @@
 
 #include "fake_backend.h"
 
+#include <QString>
+
 #include "qcart.pb.h"
+
+class TestEnv;
+
+// Signs env's session in as staff member 42 "小周" of merchant sid ("仁心大药房"; 0 is the
+// platform) with the rights string acl.
+void signInStaff(TestEnv &env, qint64 sid, const QString &acl = QStringLiteral("1"));
 
 // The n-th application: status and flow cycle through ten kinds, every status and the flows that
 // go with it ({2,3}, {1,2}, {2,2}, {10,1}, {20,0}, {30,3}, {31,2}, {0,1}, {32,4}, {2,4}).

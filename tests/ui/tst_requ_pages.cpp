@@ -108,20 +108,7 @@ private:
     FakeBackend m_backend;
     std::unique_ptr<TestEnv> m_env;
 
-    void signIn(qint64 sid)
-    {
-        quser::Profile me;
-        me.set_id(42);
-        me.set_nick("小周");
-        runTask(m_env->session->login(me, QStringLiteral("tok")));
-        if (sid != 0) {
-            qshop::ShopInfo shop;
-            shop.set_id(sid);
-            shop.set_alias("仁心大药房");
-            runTask(m_env->session->setShop(shop));
-        }
-        m_env->session->setAcl(QStringLiteral("1"));
-    }
+    void signIn(qint64 sid) { signInStaff(*m_env, sid); }
 
     std::unique_ptr<RequIndexPage> openList()
     {

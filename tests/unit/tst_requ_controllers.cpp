@@ -56,22 +56,7 @@ private:
     FakeBackend m_backend;
     std::unique_ptr<TestEnv> m_env;
 
-    // Signs in as user 42 "小周" for merchant sid with the rights string acl.
-    void signIn(qint64 sid, const QString &acl)
-    {
-        quser::Profile me;
-        me.set_id(42);
-        me.set_nick("小周");
-        me.set_acct("13800000042");
-        runTask(m_env->session->login(me, QStringLiteral("tok")));
-        if (sid != 0) {
-            qshop::ShopInfo shop;
-            shop.set_id(sid);
-            shop.set_alias("仁心大药房");
-            runTask(m_env->session->setShop(shop));
-        }
-        m_env->session->setAcl(acl);
-    }
+    void signIn(qint64 sid, const QString &acl) { signInStaff(*m_env, sid, acl); }
 
     QStringList toasts() const { return m_env->loading.texts(QStringLiteral("toast")); }
 
