@@ -246,6 +246,20 @@ private slots:
         QTest::keyClick(page->table(), Qt::Key_F5);
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(5));
         QCOMPARE(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).page(), 1);
+
+        // Scrolling up past the top pulls to refresh.
+        RefreshController *state = page->indexController()->refreshCtrl;
+        QTRY_VERIFY(state->header() == RefreshController::Header::idle &&
+                    state->footer() != RefreshController::Footer::loading);
+        const size_t before = m_backend.requests(kByShop).size();
+        QCOMPARE(page->table()->verticalScrollBar()->value(), 0);
+        QWidget *viewport = page->table()->viewport();
+        const QPointF at(viewport->rect().center());
+        QWheelEvent up(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &up);
+        QTRY_COMPARE(m_backend.requests(kByShop).size(), before + 1);
+        QCOMPARE(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).page(), 1);
     }
 
     void exportDialog()
