@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <time.h>
 
 namespace {
 
@@ -48,6 +49,17 @@ double timed(const std::function<void()> &work)
     t.start();
     work();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds of this thread's processor time taken by work (what the machine's load does not
+// stretch as much as the wall time).
+double cpuTimed(const std::function<void()> &work)
+{
+    timespec from{}, to{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &from);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &to);
+    return double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_nsec - from.tv_nsec) / 1e6;
 }
 
 // A list page shown offscreen, done with its own first load.
@@ -102,7 +114,7 @@ int main(int argc, char **argv)
         bytes += p.size();
     std::printf("%d applications in %zu pages of 100, %.1f MB of answers\n", total, pages.size(), double(bytes) / 1e6);
 
-    std::vector<double> decodeOnly, decodeKept, console, frames, switches, taps;
+    std::vector<double> decodeOnly, decodeKept, console, frames, frameCpu, switches, taps;
     for (int run = 0; run < runs; ++run) {
         decodeOnly.push_back(timed([&] {
             for (const auto &p : pages) {
@@ -133,8 +145,10 @@ int main(int argc, char **argv)
                          screen.page->model()->rowCount());
             return 1;
         }
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 5; ++k) {
             frames.push_back(timed([&] { screen.paint(); }));
+            frameCpu.push_back(cpuTimed([&] { screen.paint(); }));
+        }
         for (int round = 0; round < 3; ++round)
             for (int tab : {0, 1, 2, 3, 4, 5, 6, 7}) {
                 double switched = 0;
@@ -160,6 +174,7 @@ int main(int argc, char **argv)
     std::printf("%-48s %10.1f %10.3f\n", "console: decode, sort into tabs, model, table", ours, ours / n);
     std::printf("%-48s %10.2fx\n", "ratio", ours / base);
     std::printf("%-48s %10.2f\n", "one frame of the list page painted, ms", median(frames));
+    std::printf("%-48s %10.2f\n", "  the same, processor ms", median(frameCpu));
     std::printf("\n%-48s %10s %10s\n", "tab switch with all loaded", "median ms", "max ms");
     std::printf("%-48s %10.2f %10.2f\n", "tap, model and table laid out", median(taps),
                 *std::max_element(taps.begin(), taps.end()));
