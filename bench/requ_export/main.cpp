@@ -9,6 +9,7 @@
 // Time (wall and processor), and the peak resident memory the writing added to what the input
 // already took (VmHWM after clear_refs, less VmRSS before). Medians of R runs, and the ratios of
 // the console to the library. --parts prints what each part of a row costs instead.
+#include "bench_figures.h"
 #include "models/hd_due_model.h"
 #include "models/requ_export.h"
 #include "requ_sample.h"
@@ -43,7 +44,8 @@ double cpuMs()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 long statusKb(const char *field)
@@ -91,17 +93,8 @@ Measure inChild(const std::function<void()> &setup, const std::function<void()> 
     return m;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-int argValue(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
-}
+using bench_figures::argValue;
+using bench_figures::median;
 
 } // namespace
 

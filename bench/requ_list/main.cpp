@@ -11,6 +11,7 @@
 //
 // The page runs offscreen over a fake backend that answers its first request "no applications".
 // Medians of R runs.
+#include "bench_figures.h"
 #include "pages/refresh_controller.h"
 #include "pages/requ/requ_index_page.h"
 #include "pages/requ/requ_list_model.h"
@@ -19,9 +20,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableView>
 #include <QImage>
-#include "controls/tab_buttons_widget.h"
+#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,17 +30,8 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-int argValue(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
-}
+using bench_figures::argValue;
+using bench_figures::median;
 
 // Milliseconds taken by work.
 double timed(const std::function<void()> &work)
