@@ -33,7 +33,8 @@ void RequItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect box = cell.adjusted(0, 0, -kCellSpacing, -1);
     painter->setFont(m_font);
     painter->setPen(AppColors::onSurface());
-    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fitted(index.data(Qt::DisplayRole).toString(), box.width()));
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                      fitted(index.data(Qt::DisplayRole).toString(), box.width()));
     QColor divider = AppColors::outline();
     divider.setAlphaF(0.25f);
     painter->setPen(divider);

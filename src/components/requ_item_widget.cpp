@@ -67,8 +67,9 @@ TextWidget *line(const QString &text, int size, int weight, ColorRole color)
 
 RequItemWidget::RequItemWidget(qint64 gid, const QString &alias, const QString &tags, const QString &intro,
                                QWidget *parent)
-    : ListTileWidget(new AvatarWidget(LogoInfo(QelOss::goods, gid), kAvatar), line(alias, 15, 500, ColorRole::onSurface),
-                     chipRow(splitTags(tags)), line(intro, 13, 400, ColorRole::outline), 10, parent),
+    : ListTileWidget(new AvatarWidget(LogoInfo(QelOss::goods, gid), kAvatar),
+                     line(alias, 15, 500, ColorRole::onSurface), chipRow(splitTags(tags)),
+                     line(intro, 13, 400, ColorRole::outline), 10, parent),
       m_chips(splitTags(tags))
 {
     setObjectName(QStringLiteral("requItem"));

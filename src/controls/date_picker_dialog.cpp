@@ -32,18 +32,20 @@ DatePickerDialog::DatePickerDialog(const QDate &day, QWidget *parent)
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setFont(AppTextStyles::font(14));
     // Month and day names in the interface's language.
-    m_calendar->setLocale(QLocale(Translation::language() == QLatin1String("en") ? QLocale::English : QLocale::Chinese,
-                                  Translation::language() == QLatin1String("en") ? QLocale::UnitedStates
-                                                                                  : QLocale::China));
+    m_calendar->setLocale(
+        QLocale(Translation::language() == QLatin1String("en") ? QLocale::English : QLocale::Chinese,
+                Translation::language() == QLatin1String("en") ? QLocale::UnitedStates : QLocale::China));
     // After the locale, which may move the first day of the week.
     m_calendar->setSelectedDate(day.isValid() ? day : QDate::currentDate());
     column->addWidget(m_calendar);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = ButtonWidget::textFilled(fixedText("取消"), Qt::transparent, ColorRole::primary, 4, [this] { reject(); });
+    auto *cancel =
+        ButtonWidget::textFilled(fixedText("取消"), Qt::transparent, ColorRole::primary, 4, [this] { reject(); });
     cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    auto *ok = ButtonWidget::textFilled(fixedText("确定"), Qt::transparent, ColorRole::primary, 4, [this] { accept(); });
+    auto *ok =
+        ButtonWidget::textFilled(fixedText("确定"), Qt::transparent, ColorRole::primary, 4, [this] { accept(); });
     ok->setObjectName(QStringLiteral("datePickerOk"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);

@@ -46,8 +46,8 @@ DateRangeWidget::DateRangeWidget(const QDate &begin, const QDate &end, Picked on
     row->addWidget(m_beginField);
     row->addWidget(new TextWidget(QStringLiteral("--"), 14, 500));
     row->addWidget(new TextWidget(fixedText("到"), 14, 500));
-    m_endButton = ButtonWidget::icon(themedIcon(QStringLiteral("calendar_today"), 20, ColorRole::primary),
-                                     [this] { pickEnd(); });
+    m_endButton =
+        ButtonWidget::icon(themedIcon(QStringLiteral("calendar_today"), 20, ColorRole::primary), [this] { pickEnd(); });
     m_endButton->setObjectName(QStringLiteral("dateRangeEndButton"));
     m_endButton->setToolTip(fixedText("选择日期"));
     row->addWidget(m_endButton);

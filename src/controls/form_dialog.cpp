@@ -28,7 +28,8 @@ FormDialog::FormDialog(const QString &title, QWidget *content, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_cancel = ButtonWidget::textFilled(fixedText("取消"), Qt::transparent, ColorRole::primary, 4, [this] { reject(); });
+    m_cancel =
+        ButtonWidget::textFilled(fixedText("取消"), Qt::transparent, ColorRole::primary, 4, [this] { reject(); });
     m_cancel->setObjectName(QStringLiteral("formDialogCancel"));
     m_ok = ButtonWidget::textFilled(fixedText("确定"), Qt::transparent, ColorRole::primary, 4, [this] { onOk(); });
     m_ok->setObjectName(QStringLiteral("formDialogOk"));
@@ -45,8 +46,7 @@ bool FormDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit *>(watched)) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
             onOk();
             return true;
         }

@@ -42,15 +42,15 @@ QByteArray utf8(const std::optional<QString> &value)
 RequExportTexts RequExportTexts::current()
 {
     RequExportTexts t;
-    for (const char *header : {"申请时间", "流程",     "状态",     "单号",     "申请人", "商家",     "类型", "项目名",
-                               "标签",     "介绍",     "受助者",   "关系",     "姓名",   "性别",     "年龄", "身份证",
-                               "手机号",   "居住地址", "数量",     "配送方式", "配送信息", "备注"})
+    for (const char *header : {"申请时间", "流程",     "状态",   "单号",     "申请人",   "商家", "类型", "项目名",
+                               "标签",     "介绍",     "受助者", "关系",     "姓名",     "性别", "年龄", "身份证",
+                               "手机号",   "居住地址", "数量",   "配送方式", "配送信息", "备注"})
         t.headers.append(fixedText(header).toUtf8());
     using C = RequCodes;
     t.status = labels(&C::statusLabel, {C::kDraft, C::kPlatformReview, C::kMerchantReview, C::kAwaitShipment,
                                         C::kAwaitReceipt, C::kCompleted, C::kClosed, C::kReturned});
-    t.flow = labels(&C::flowLabel, {C::kFlowNone, C::kFlowPlatform, C::kFlowPlatformFirst, C::kFlowMerchantFirst,
-                                    C::kFlowMerchant});
+    t.flow = labels(&C::flowLabel,
+                    {C::kFlowNone, C::kFlowPlatform, C::kFlowPlatformFirst, C::kFlowMerchantFirst, C::kFlowMerchant});
     t.type = labels(&C::typeLabel, {0, 1, 2, 3, 4});
     t.delivery = labels(&C::deliveryLabel, {C::kExpress, C::kPickup, C::kChoice});
     t.male = fixedText("男").toUtf8();
@@ -274,7 +274,7 @@ RequExportResult RequExport::write(const RequExportJob &job, const std::function
         }
         for (const Prepared &p : batch) {
             if (!p.error.isEmpty()) {
-                    result.error = p.error;
+                result.error = p.error;
                 return result;
             }
             if (p.skipped) {
@@ -283,7 +283,7 @@ RequExportResult RequExport::write(const RequExportJob &job, const std::function
             }
             writeRow(sheet, row, p);
             if (!sheet.ok()) {
-                    result.error = job.texts.application + QStringLiteral(" ") + QString::fromStdString(p.requ->sn()) +
+                result.error = job.texts.application + QStringLiteral(" ") + QString::fromStdString(p.requ->sn()) +
                                QStringLiteral(": ") + sheet.error();
                 return result;
             }

@@ -150,9 +150,8 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
     const int maxTextWidth = qMin(width() - 80, 420);
 
     // Under the busy ring of an operation that can be cancelled, how to cancel it.
-    const QString text = m_mode == Mode::Busy && Loading::cancellable()
-                             ? m_text + QLatin1Char('\n') + fixedText("按 Esc 取消")
-                             : m_text;
+    const QString text =
+        m_mode == Mode::Busy && Loading::cancellable() ? m_text + QLatin1Char('\n') + fixedText("按 Esc 取消") : m_text;
     const QRect textBounds =
         text.isEmpty() ? QRect()
                        : fm.boundingRect(QRect(0, 0, maxTextWidth, 2000), Qt::AlignCenter | Qt::TextWordWrap, text);

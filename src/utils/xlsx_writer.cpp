@@ -18,8 +18,8 @@ XlsxWriter::XlsxWriter(const QString &targetPath, const QString &sheetName) : m_
         return;
     }
     // A name of our own beside the target, so that the final move stays within one file system.
-    QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
-                                                          QStringLiteral(".XXXXXX.part")));
+    QTemporaryFile reserve(
+        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX.part")));
     reserve.setAutoRemove(false);
     if (!reserve.open()) {
         fail(target.absolutePath() + QStringLiteral(": ") + reserve.errorString());

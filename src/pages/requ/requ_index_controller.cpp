@@ -22,8 +22,7 @@ namespace {
 constexpr qint64 kNoApplications = 5;
 } // namespace
 
-RequIndexController::RequIndexController(QObject *parent)
-    : Controller(parent), refreshCtrl(new RefreshController(this))
+RequIndexController::RequIndexController(QObject *parent) : Controller(parent), refreshCtrl(new RefreshController(this))
 {
     std::tie(begin, end) = defaultRange(QDateTime::currentDateTime());
     connect(refreshCtrl, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
@@ -274,7 +273,8 @@ QCoro::Task<> RequIndexController::toExcel()
     busy.setText(FileUtil::progressText(0, 1));
     auto progress = [&progressContext, progressShown](int done, int total) {
         QMetaObject::invokeMethod(
-            &progressContext, [progressShown, done, total] { progressShown->setText(FileUtil::progressText(done, total)); },
+            &progressContext,
+            [progressShown, done, total] { progressShown->setText(FileUtil::progressText(done, total)); },
             Qt::QueuedConnection);
     };
     QFuture<RequExportResult> work = QtConcurrent::run(

@@ -37,14 +37,14 @@ public:
     ~RequIndexController() override;
 
     int tabIndex = 0;
-    QString keyword;                 // sent with every list request
-    int page = 1;                    // the next page to load
+    QString keyword;                                     // sent with every list request
+    int page = 1;                                        // the next page to load
     std::array<QList<Requ>, RequCodes::kTabCount> lists; // in tab order; the last holds every one
-    RefreshController *refreshCtrl;  // owned
-    QString keyInput;                // the search box as typed
-    bool withKey = true;             // export with the current keyword
-    bool withStat = true;            // export with the current tab's status
-    QDateTime begin;                 // export range
+    RefreshController *refreshCtrl;                      // owned
+    QString keyInput;                                    // the search box as typed
+    bool withKey = true;                                 // export with the current keyword
+    bool withStat = true;                                // export with the current tab's status
+    QDateTime begin;                                     // export range
     QDateTime end;
 
     void onReady() override;

@@ -100,7 +100,8 @@ RequIndexPage::RequIndexPage(QWidget *parent) : PageWidget(parent), m_controller
     bar->setTrailingSpace(16);
     column->addWidget(bar);
 
-    m_tabs = new TabButtonsWidget(tabTexts(*m_controller), m_controller->tabIndex, {.height = 32, .indent = kTabIndent});
+    m_tabs =
+        new TabButtonsWidget(tabTexts(*m_controller), m_controller->tabIndex, {.height = 32, .indent = kTabIndent});
     connect(m_tabs, &TabButtonsWidget::tapped, this, [this](int index) { m_controller->onTabTap(index); });
     column->addWidget(m_tabs);
 
@@ -160,7 +161,8 @@ RequIndexPage::RequIndexPage(QWidget *parent) : PageWidget(parent), m_controller
 
 void RequIndexPage::restyleHeader()
 {
-    const QColor fill = AppColors::primaryContainer().isValid() ? AppColors::primaryContainer() : AppColors::lightBlue();
+    const QColor fill =
+        AppColors::primaryContainer().isValid() ? AppColors::primaryContainer() : AppColors::lightBlue();
     m_table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; padding: 0px; "
                        "font-family: \"%3\"; font-size: 14px; font-weight: 500; }")

@@ -148,8 +148,7 @@ QCoro::Task<bool> RequInfoController::onApprove()
         Loading::toast(fixedText("申请单的状态与审批流程不符, 无法审核"));
         co_return false;
     }
-    const bool taken =
-        co_await onAct(*next, RequFlow::actionWord(RequAction::approve), RequFlow::approvedInfo());
+    const bool taken = co_await onAct(*next, RequFlow::actionWord(RequAction::approve), RequFlow::approvedInfo());
     co_return taken;
 }
 
@@ -217,8 +216,8 @@ RequInfoController::LogLine RequInfoController::logLine(const qcart::ActInfo &ac
     const QString action = QString::fromStdString(act.action());
     QString info = QString::fromStdString(act.info());
     if (act.next() == RequCodes::kCompleted && action == kSignedOnline && !info.isEmpty()) {
-        line.picture = FileUtil::publicLink(ossBucket(QelOss::card),
-                                            QString::fromLatin1(QUrl::toPercentEncoding(info)));
+        line.picture =
+            FileUtil::publicLink(ossBucket(QelOss::card), QString::fromLatin1(QUrl::toPercentEncoding(info)));
         info = fixedText("手写签名");
     }
     line.action = QString::fromStdString(act.shop()) + QLatin1Char(' ') + QString::fromStdString(act.actor()) +

@@ -26,9 +26,9 @@ public:
 
     qcart::RequInfo requ;
     QList<qcart::ActInfo> actlogs;
-    HdDueModel due;               // no user and no list until decoded
+    HdDueModel due;                // no user and no list until decoded
     QList<quser::CardInfo> userHD; // the beneficiary's health cards
-    QString infoText;             // the reason or courier text of the dialogs, kept while the page is open
+    QString infoText;              // the reason or courier text of the dialogs, kept while the page is open
 
     void onReady() override;
     void onClose() override;
@@ -68,8 +68,8 @@ public:
     // One entry of the step log as shown.
     struct LogLine {
         QString time;
-        QString status; // previous status label + "->" + next status label
-        QString action; // shop, actor, action and info, joined by single spaces
+        QString status;  // previous status label + "->" + next status label
+        QString action;  // shop, actor, action and info, joined by single spaces
         QString picture; // the signature's address for a signed receipt, else empty
     };
     static LogLine logLine(const qcart::ActInfo &act);

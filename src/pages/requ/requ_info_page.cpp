@@ -116,22 +116,24 @@ RequInfoPage::RequInfoPage(const QVariantMap &args, QWidget *parent)
     for (const Offered &o : offered) {
         if (!actions.contains(o.action))
             continue;
-        auto *button = new ButtonFlatWidget(o.label, o.icon, [this, a = o.action] {
-            switch (a) {
-            case RequAction::approve:
-                m_controller->onApprove();
-                break;
-            case RequAction::reject:
-                onRejectTap();
-                break;
-            case RequAction::ship:
-                onShipTap();
-                break;
-            case RequAction::archive:
-                m_controller->exp2PDF();
-                break;
-            }
-        }, {.color = o.color});
+        auto *button = new ButtonFlatWidget(o.label, o.icon,
+                                            [this, a = o.action] {
+                                                switch (a) {
+                                                case RequAction::approve:
+                                                    m_controller->onApprove();
+                                                    break;
+                                                case RequAction::reject:
+                                                    onRejectTap();
+                                                    break;
+                                                case RequAction::ship:
+                                                    onShipTap();
+                                                    break;
+                                                case RequAction::archive:
+                                                    m_controller->exp2PDF();
+                                                    break;
+                                                }
+                                            },
+                                            {.color = o.color});
         button->setObjectName(o.name);
         m_bar->addAction(button);
         m_buttons.insert(int(o.action), button);
@@ -206,10 +208,10 @@ void RequInfoPage::buildRequColumn()
             raw->setContentsMargins(kLabelWidth + 10, 0, 0, 0);
             c->addWidget(raw);
         } else if (a->user && !a->user->isEmpty()) {
-            auto *lines = new TextWidget(*a->user + QStringLiteral(" ") + a->mobile.value_or(QString()) +
-                                             QStringLiteral("\n") + a->city.value_or(QString()) +
-                                             QStringLiteral(" ") + a->road.value_or(QString()),
-                                         14, 500);
+            auto *lines =
+                new TextWidget(*a->user + QStringLiteral(" ") + a->mobile.value_or(QString()) + QStringLiteral("\n") +
+                                   a->city.value_or(QString()) + QStringLiteral(" ") + a->road.value_or(QString()),
+                               14, 500);
             lines->setObjectName(QStringLiteral("requAddr"));
             auto *row = new QHBoxLayout;
             row->setContentsMargins(kLabelWidth - 24, 4, 0, 4);

@@ -88,7 +88,7 @@ QVariant RequListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (role == Qt::DisplayRole) {
         static const char *const titles[kColumns] = {"类型", "单号", "创建时间", "申请人", "项目",
-                                                     "数量", "商家", "配送", "状态"};
+                                                     "数量", "商家", "配送",     "状态"};
         return fixedText(titles[section]);
     }
     if (role == Qt::TextAlignmentRole)
