@@ -15,7 +15,8 @@ const char *const kProjects[] = {"慢病用药援助计划", "家庭常备药箱
 const char *const kShops[] = {"仁心大药房", "康宁社区卫生服务中心", "安和养老服务中心", "晨光公益基金会"};
 const int kStats[] = {0, 1, 2, 10, 20, 30, 31, 32};
 
-const char *const kStatusLabels[] = {"稿件", "待平台审核", "待商家审核", "待发货", "待签收", "已完成", "已关闭", "退单"};
+const char *const kStatusLabels[] = {"稿件",   "待平台审核", "待商家审核", "待发货",
+                                     "待签收", "已完成",     "已关闭",     "退单"};
 const char *const kFlowLabels[] = {"免审", "只平台审", "后置审批", "前置审批", "只商户审"};
 const char *const kTypeLabels[] = {"保留", "知识", "服务", "货品", "资金"};
 
@@ -44,14 +45,27 @@ std::string due(int n)
     user["idno"] = "3101011960010" + std::to_string(10000 + n % 89999);
     user["addr"] = "上海市浦东新区世纪大道" + std::to_string(n % 300) + "号";
     nlohmann::ordered_json lib = nlohmann::ordered_json::array();
-    lib.push_back({{"id", "1"}, {"tp", 0}, {"title", "是否患有慢性病"}, {"data", n % 2 ? "是" : "否"},
-                   {"opts", nlohmann::ordered_json::array({{{"op", "0"}, {"ex", "2"}, {"title", "是"}},
-                                                           {{"op", "1"}, {"title", "否"}}})}});
-    lib.push_back({{"id", "2"}, {"tp", 1}, {"title", "收缩压"}, {"data", 100 + n % 70}, {"unit", "mmHg"},
-                   {"range", "90-140"}, {"opts", nlohmann::ordered_json::array()}});
-    lib.push_back({{"id", "3"}, {"tp", 2}, {"title", "目前服用的药物"}, {"data", "每日服用降压药一次, 控制尚可。"},
+    lib.push_back({{"id", "1"},
+                   {"tp", 0},
+                   {"title", "是否患有慢性病"},
+                   {"data", n % 2 ? "是" : "否"},
+                   {"opts", nlohmann::ordered_json::array(
+                                {{{"op", "0"}, {"ex", "2"}, {"title", "是"}}, {{"op", "1"}, {"title", "否"}}})}});
+    lib.push_back({{"id", "2"},
+                   {"tp", 1},
+                   {"title", "收缩压"},
+                   {"data", 100 + n % 70},
+                   {"unit", "mmHg"},
+                   {"range", "90-140"},
                    {"opts", nlohmann::ordered_json::array()}});
-    lib.push_back({{"id", "4"}, {"tp", 3}, {"title", "上传处方或病历照片"},
+    lib.push_back({{"id", "3"},
+                   {"tp", 2},
+                   {"title", "目前服用的药物"},
+                   {"data", "每日服用降压药一次, 控制尚可。"},
+                   {"opts", nlohmann::ordered_json::array()}});
+    lib.push_back({{"id", "4"},
+                   {"tp", 3},
+                   {"title", "上传处方或病历照片"},
                    {"data", nlohmann::ordered_json::array({{{"file", "due-" + std::to_string(n) + ".jpg"}}})},
                    {"opts", nlohmann::ordered_json::array()}});
     nlohmann::ordered_json root;
@@ -75,10 +89,8 @@ qcart::RequInfo application(int n)
     r.set_shop(kShops[n % 4]);
     r.set_exp(n % 7 == 0 ? 1 : 0);
     if (r.exp() == 0)
-        r.set_addr(nlohmann::ordered_json{{"user", kNames[(n + 3) % 10]},
-                                          {"mobile", "13900000000"},
-                                          {"city", "上海市 浦东新区"},
-                                          {"road", road(n)}}
+        r.set_addr(nlohmann::ordered_json{
+            {"user", kNames[(n + 3) % 10]}, {"mobile", "13900000000"}, {"city", "上海市 浦东新区"}, {"road", road(n)}}
                        .dump());
     else
         r.set_addr("到店自提: 门店地址见项目介绍");

@@ -7,7 +7,7 @@
 // What a test reads back from a written .xlsx file (a zip of XML parts, opened with `unzip -p`):
 // the sheet names and the first sheet's cells by row and column.
 struct XlsxCell {
-    QString text;    // the text, or the number as written
+    QString text; // the text, or the number as written
     bool number = false;
     bool present = false;
 };

@@ -174,14 +174,12 @@ private slots:
         QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
                           page->table()->visualRect(model->index(2, 3)).center());
         QCOMPARE(m_env->navigation.lastRoute(), QStringLiteral("/info"));
-        QCOMPARE(m_env->navigation.moves.last().args.value("requ").value<qcart::RequInfo>().sn(),
-                 sampleRequ(2).sn());
+        QCOMPARE(m_env->navigation.moves.last().args.value("requ").value<qcart::RequInfo>().sn(), sampleRequ(2).sn());
         page->table()->setCurrentIndex(model->index(5, 0));
         page->table()->setFocus();
         QTest::keyClick(page->table(), Qt::Key_Return);
         QCOMPARE(m_env->navigation.moves.size(), 2);
-        QCOMPARE(m_env->navigation.moves.last().args.value("requ").value<qcart::RequInfo>().sn(),
-                 sampleRequ(5).sn());
+        QCOMPARE(m_env->navigation.moves.last().args.value("requ").value<qcart::RequInfo>().sn(), sampleRequ(5).sn());
     }
 
     // A table that fills the view asks for the next page when its end comes into view.
@@ -444,7 +442,8 @@ private slots:
             QTRY_VERIFY(!dialog);
             QVERIFY(m_env->loading.texts(QStringLiteral("toast")).isEmpty()); // the answer is yet to come
         }
-        QTRY_COMPARE(m_env->loading.lastText(QStringLiteral("toast")), QStringLiteral("操作数据失败:(6)申请单状态已变更"));
+        QTRY_COMPARE(m_env->loading.lastText(QStringLiteral("toast")),
+                     QStringLiteral("操作数据失败:(6)申请单状态已变更"));
         QCOMPARE(QString::fromStdString(m_backend.lastRequest<qcart::ActInfo>(kAct).info()), sent);
         // The page stays, and so does the text.
         QVERIFY(m_env->navigation.moves.isEmpty());

@@ -180,7 +180,7 @@ private slots:
         m_backend.handle(kByShop, requPages(300));
         RequIndexController c;
         QVERIFY(runTask(c.getData(true)));
-        m_backend.clearScripts(); // and what was recorded
+        m_backend.clearScripts();                       // and what was recorded
         m_backend.handle(kByShop, requPages(300), 400); // the next page is slow
         c.refreshCtrl->requestLoad();
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(1));
@@ -242,7 +242,8 @@ private slots:
         cards.add_data()->set_id(5);
         cards.add_data()->set_id(6);
         m_backend.reply(kCards, cards);
-        RequInfoController c(args(detail(1, 1, 0, R"({"user":{"uid":9,"nick":"阿明"},"lib":[{"id":"1","title":"q"}]})")));
+        RequInfoController c(
+            args(detail(1, 1, 0, R"({"user":{"uid":9,"nick":"阿明"},"lib":[{"id":"1","title":"q"}]})")));
         c.onReady();
         QTRY_COMPARE(c.userHD.size(), 2);
         QCOMPARE(c.actlogs.size(), 1);
@@ -270,7 +271,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("user");
         const QString withUid = R"({"user":{"uid":9}})";
-        QTest::newRow("no cards") << withUid << "cards-4" << ""
+        QTest::newRow("no cards") << withUid << "cards-4"
+                                  << ""
                                   << "" << true;
         QTest::newRow("cards refused") << withUid << "cards-3"
                                        << "toast" << QStringLiteral("获取申请人健康档案失败:(3)没有权限") << true;
