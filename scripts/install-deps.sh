@@ -13,7 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
   libturbojpeg0-dev libxlsxwriter-dev libqrencode-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
-  libvips-tools imagemagick
+  libvips-tools imagemagick unzip
 )
 
 SUDO=""

@@ -76,7 +76,7 @@ inline QString thrownText(const QString &key, const CallError &error)
 // or the key alone.
 class FailForm {
 public:
-    enum class Kind { op, server, serverCode, opMsg };
+    enum class Kind { op, server, serverCode, opMsg, alone };
 
     // operation + ":(" + Code + ")" + Msg
     static FailForm op(QString operation) { return FailForm(Kind::op, std::move(operation)); }
@@ -86,6 +86,8 @@ public:
     static FailForm serverCode() { return FailForm(Kind::serverCode, {}); }
     // operation + ":" + Msg
     static FailForm opMsg(QString operation) { return FailForm(Kind::opMsg, std::move(operation)); }
+    // text alone, whatever the Code and Msg
+    static FailForm alone(QString text) { return FailForm(Kind::alone, std::move(text)); }
 
     // A call without an answer reads as the translated key + ":" + what went wrong.
     FailForm thrown(QString key) const
@@ -115,6 +117,8 @@ public:
             return serverCodeText(code);
         case Kind::opMsg:
             return m_operation + QStringLiteral(":") + msg;
+        case Kind::alone:
+            return m_operation;
         }
         return {};
     }

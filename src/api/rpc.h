@@ -41,6 +41,8 @@ public:
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
     const Resp &value() const { return *m_value; }
+    // The answer to move parts out of (a long list, say).
+    Resp &mutableValue() { return *m_value; }
     const Resp &operator*() const { return *m_value; }
     const Resp *operator->() const { return &*m_value; }
     const CallError &error() const { return m_error; }

@@ -894,9 +894,14 @@ void Seeder::seedApplications(Db::Lock &db)
             // The log: the applicant's submission, then each step by the staff whose turn it was.
             int64_t at = created;
             int64_t prev = stat::draft;
+            bool submitted = false;
+            // The submission is logged when the application was made; each later step some hours
+            // after the one before.
             auto log = [&](int64_t next, int64_t aid, const std::string &actor, const std::string &action,
                            const std::string &info, const std::string &shop) {
-                at = std::min(m_now - 60, at + between(1, 40) * kHour);
+                const int64_t later = std::min(m_now - 60, at + between(1, 40) * kHour);
+                at = submitted ? later : created;
+                submitted = true;
                 db.run("INSERT INTO actlogs(tp, oid, prev, next, aid, actor, action, info, shop, create_at) "
                        "VALUES(1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
                        requId, prev, next, aid, actor, action, info, shop, at);

@@ -27,6 +27,7 @@ constexpr TextEntry kRows[] = {
     {"保存失败", "Save failed"},
     {"必填项", "Required"},
     {"加载中...", "Loading..."},
+    {"按 Esc 取消", "Press Esc to cancel"},
     {"没有更多数据了", "No more data"},
     {"无数据", "No data"},
     {"选择机构", "Choose Organisation"},

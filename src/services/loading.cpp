@@ -19,6 +19,9 @@ struct OverlayState {
     quint64 generation = 0; // raised each time something new is shown
     quint64 lastBusyId = 0;
     QList<quint64> live; // busy scopes not ended yet, oldest first
+    QString busyText;    // the text under the busy ring
+    quint64 cancelId = 0; // the scope that onCancel cancels
+    std::function<void()> onCancel;
     int waiting = 0;     // ended scopes in their dismiss wait
     bool blocked = false;
     QObject timers; // context of every pending timer: they go with the state
@@ -84,6 +87,7 @@ void showRing(const QString &text)
     auto &s = state();
     ++s.generation;
     s.shown = Loading::Shown::Busy;
+    s.busyText = text;
     if (s.view)
         s.view->showBusy(text.isEmpty() ? QStringLiteral("Loading...") : text);
 }
@@ -94,6 +98,10 @@ void release(quint64 id)
     auto &s = state();
     if (!s.live.removeOne(id))
         return;
+    if (s.cancelId == id) {
+        s.cancelId = 0;
+        s.onCancel = nullptr;
+    }
     ++s.waiting;
     // Precise, so that finish(), waiting as long from a moment later, always completes after this.
     QTimer::singleShot(s.timings.dismissWaitMs, Qt::PreciseTimer, &s.timers, [] {
@@ -130,6 +138,18 @@ void Loading::Busy::setText(const QString &text)
 {
     if (m_id != 0 && !state().live.isEmpty() && state().live.last() == m_id)
         showRing(text);
+}
+
+void Loading::Busy::setCancel(std::function<void()> onCancel)
+{
+    auto &s = state();
+    if (m_id == 0 || !s.live.contains(m_id))
+        return;
+    s.cancelId = m_id;
+    s.onCancel = std::move(onCancel);
+    // The overlay shows that the user can cancel.
+    if (s.live.last() == m_id && s.shown == Loading::Shown::Busy)
+        showRing(s.busyText);
 }
 
 void Loading::Busy::success()
@@ -242,6 +262,24 @@ void Loading::toast(const Failure &failure)
 {
     if (failure && !failure.silent())
         toast(failure.text());
+}
+
+bool Loading::cancellable()
+{
+    const auto &s = state();
+    return s.onCancel && !s.live.isEmpty() && s.live.last() == s.cancelId;
+}
+
+bool Loading::cancel()
+{
+    if (!cancellable())
+        return false;
+    auto &s = state();
+    std::function<void()> onCancel = std::move(s.onCancel);
+    s.onCancel = nullptr;
+    s.cancelId = 0;
+    onCancel();
+    return true;
 }
 
 Loading::Shown Loading::shown()

@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 class Failure;
 
 // What the progress overlay can show. The widget overlay implements it; tests record it.
@@ -42,6 +44,9 @@ public:
 
         // Replaces the text under the busy ring (a progress figure, say).
         void setText(const QString &text);
+        // Lets the user cancel the operation while this is the newest scope (Esc on the overlay):
+        // onCancel then runs once. The scope itself goes on until the operation ends it.
+        void setCancel(std::function<void()> onCancel);
         // Shows the success mark after the mark delay and ends the scope.
         void success();
         // Shows the error mark with the message after the mark delay and ends the scope.
@@ -78,6 +83,11 @@ public:
     static void toast(const QString &message);
     // The failure's text as a toast; nothing when the session guard speaks for it.
     static void toast(const Failure &failure);
+
+    // Whether the newest busy scope can be cancelled; cancel() runs its cancel action (true when
+    // there was one).
+    static bool cancellable();
+    static bool cancel();
 
     static Shown shown();
     static bool inputBlocked();

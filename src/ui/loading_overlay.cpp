@@ -1,5 +1,6 @@
 #include "ui/loading_overlay.h"
 
+#include "i18n/fixed_texts.h"
 #include "ui/app_theme.h"
 
 #include <QApplication>
@@ -106,6 +107,15 @@ bool LoadingOverlay::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && event->type() == QEvent::Resize) {
         setGeometry(m_window->rect());
     } else if (m_blocked) {
+        // Esc cancels an operation that can be cancelled.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+            Loading::cancellable()) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && (w == this || (m_window && m_window->isAncestorOf(w)))) {
+                Loading::cancel();
+                return true;
+            }
+        }
         // Keys and clicks aimed at the window beneath are swallowed while the busy ring is up.
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -139,9 +149,12 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
     const QFontMetrics fm(font);
     const int maxTextWidth = qMin(width() - 80, 420);
 
+    // Under the busy ring of an operation that can be cancelled, how to cancel it.
+    const QString text =
+        m_mode == Mode::Busy && Loading::cancellable() ? m_text + QLatin1Char('\n') + fixedText("按 Esc 取消") : m_text;
     const QRect textBounds =
-        m_text.isEmpty() ? QRect()
-                         : fm.boundingRect(QRect(0, 0, maxTextWidth, 2000), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+        text.isEmpty() ? QRect()
+                       : fm.boundingRect(QRect(0, 0, maxTextWidth, 2000), Qt::AlignCenter | Qt::TextWordWrap, text);
 
     if (m_mode == Mode::Toast) {
         const QSize box(textBounds.width() + 32, textBounds.height() + 20);
@@ -156,7 +169,7 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
 
     const int iconBlock = kRingSize + 8;
     const int w = qMax(textBounds.width(), kRingSize) + 40;
-    const int h = iconBlock + (m_text.isEmpty() ? 0 : textBounds.height() + 8) + 32;
+    const int h = iconBlock + (text.isEmpty() ? 0 : textBounds.height() + 8) + 32;
     const QRect box((width() - w) / 2, (height() - h) / 2, w, h);
     QPainterPath path;
     path.addRoundedRect(box, kRadius, kRadius);
@@ -181,9 +194,9 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
         p.drawLine(x.topLeft(), x.bottomRight());
         p.drawLine(x.topRight(), x.bottomLeft());
     }
-    if (!m_text.isEmpty()) {
+    if (!text.isEmpty()) {
         p.setPen(kForeground);
         const QRect tr(box.left() + 20, icon.bottom() + 12, box.width() - 40, textBounds.height());
-        p.drawText(tr, Qt::AlignCenter | Qt::TextWordWrap, m_text);
+        p.drawText(tr, Qt::AlignCenter | Qt::TextWordWrap, text);
     }
 }

@@ -75,7 +75,11 @@ int TimeUtil::getAge(qint64 birthStamp)
 
 int TimeUtil::getAge(qint64 birthStamp, const QDate &today)
 {
-    const QDate birth = getDTByStamp(birthStamp).date();
+    return getAge(getDTByStamp(birthStamp).date(), today);
+}
+
+int TimeUtil::getAge(const QDate &birth, const QDate &today)
+{
     int age = today.year() - birth.year();
     if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
         --age;

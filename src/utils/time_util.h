@@ -18,6 +18,7 @@ public:
     // Age in completed years on today's local date (or on the given date).
     static int getAge(qint64 birthStamp);
     static int getAge(qint64 birthStamp, const QDate &today);
+    static int getAge(const QDate &birth, const QDate &today);
 
     static QString format(const QDateTime &dateTime, const QString &pattern);
 };

@@ -1,6 +1,7 @@
 #include "pages/requ/requ_nav_page.h"
 
-#include "i18n/fixed_texts.h"
+#include "pages/requ/requ_index_page.h"
+#include "pages/requ/requ_info_page.h"
 #include "pages/user/user_card_page.h"
 
 RequNavPage::RequNavPage(QWidget *parent) : NestedNavPage(kId, &RequNavPage::route, parent) {}
@@ -10,6 +11,6 @@ QWidget *RequNavPage::route(const QString &name, const QVariantMap &args)
     if (name == QLatin1String("/card"))
         return new UserCardPage(args, kId);
     if (name == QLatin1String("/info"))
-        return new EmptyPage(fixedText("申请详情"));
-    return new EmptyPage(fixedText("申请管理"));
+        return new RequInfoPage(args);
+    return new RequIndexPage;
 }
