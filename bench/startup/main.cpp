@@ -2,6 +2,7 @@
 // median time from process start to the first window shown and the resident memory then.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@ namespace {
 
 struct Sample {
     double ms = 0;
+    double closeMs = 0; // from the window closing to the process ended
     long rssKb = 0;
 };
 
@@ -29,7 +31,9 @@ bool runOnce(const QString &program, const QStringList &args, const QProcessEnvi
         if (line.startsWith("shown")) {
             out->ms = clock.nsecsElapsed() / 1e6;
             out->rssKb = line.mid(line.indexOf('=') + 1).trimmed().toLong();
+            const qint64 shownNs = clock.nsecsElapsed();
             p.waitForFinished(10000);
+            out->closeMs = (clock.nsecsElapsed() - shownNs) / 1e6;
             return true;
         }
     }
@@ -58,9 +62,16 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("QEL_TOKEN_STORE"), QStringLiteral("file"));
     env.insert(QStringLiteral("QEL_TOKEN_FILE"), dir.filePath(QStringLiteral("token")));
     env.insert(QStringLiteral("QEL_PREFS_FILE"), dir.filePath(QStringLiteral("prefs.ini")));
-    const QStringList consoleArgs{QStringLiteral("--config"), dir.filePath(QStringLiteral("none.ini"))};
 
-    std::vector<double> consoleMs, bareMs, consoleRss, bareRss, cjkMs, cjkRss;
+    // A backend address that never answers: closing must not wait for the network.
+    QFile ini(dir.filePath(QStringLiteral("console.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[backend]\nhost=10.255.255.1\nport=50443\n") < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(ini.fileName()));
+        return 1;
+    }
+    ini.close();
+    const QStringList consoleArgs{QStringLiteral("--config"), ini.fileName()};
+    std::vector<double> consoleMs, bareMs, consoleRss, bareRss, cjkMs, cjkRss, consoleClose, cjkClose;
     for (int i = 0; i < runs; ++i) {
         Sample s;
         if (!runOnce(QStringLiteral(QEL_CONSOLE_PATH), consoleArgs, env, &s)) {
@@ -68,6 +79,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         consoleMs.push_back(s.ms);
+        consoleClose.push_back(s.closeMs);
         consoleRss.push_back(double(s.rssKb));
         if (!runOnce(QStringLiteral(QEL_BARE_PATH), {}, env, &s)) {
             std::fprintf(stderr, "the bare window program did not show its window\n");
@@ -80,15 +92,17 @@ int main(int argc, char *argv[])
             return 1;
         }
         cjkMs.push_back(s.ms);
+        cjkClose.push_back(s.closeMs);
         cjkRss.push_back(double(s.rssKb));
     }
     const double cm = median(consoleMs), bm = median(bareMs);
     const double cr = median(consoleRss), br = median(bareRss);
     std::printf("runs: %d (platform %s)\n", runs, qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))));
-    std::printf("%-22s %12s %14s\n", "", "start ms", "resident MB");
-    std::printf("%-22s %12.1f %14.1f\n", "qel-console sign-in", cm, cr / 1024.0);
+    std::printf("%-22s %12s %14s %10s\n", "", "start ms", "resident MB", "close ms");
+    std::printf("%-22s %12.1f %14.1f %10.1f\n", "qel-console sign-in", cm, cr / 1024.0, median(consoleClose));
     std::printf("%-22s %12.1f %14.1f\n", "bare Qt window", bm, br / 1024.0);
-    std::printf("%-22s %12.1f %14.1f\n", "bare + Chinese label", median(cjkMs), median(cjkRss) / 1024.0);
+    std::printf("%-22s %12.1f %14.1f %10.1f\n", "bare + Chinese label", median(cjkMs), median(cjkRss) / 1024.0,
+                median(cjkClose));
     std::printf("%-22s %12.2f %14.2f\n", "console / bare", bm > 0 ? cm / bm : 0, br > 0 ? cr / br : 0);
     return 0;
 }

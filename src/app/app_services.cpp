@@ -47,7 +47,11 @@ AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent
 
 AppServices::~AppServices()
 {
-    // The window and its screens go before the services they use.
+    closeScreens();
+}
+
+void AppServices::closeScreens()
+{
     m_app.reset();
     m_sessionGuard.reset();
     m_session.reset();

@@ -29,6 +29,9 @@ public:
     void start();
     QCoro::Task<> startUp();
 
+    // The window and its screens go, before the services they use.
+    void closeScreens();
+
     MyApp *app() const { return m_app.get(); }
     QStringList problems() const { return m_problems; }
 

@@ -5,6 +5,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -25,5 +28,10 @@ int main(int argc, char *argv[])
 
     AppServices services(AppSettings::load(parser.value(configOption)));
     QTimer::singleShot(0, &app, [&services] { services.start(); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Preferences and tokens are written as they change. Once the screens are gone the process ends
+    // at once: the network library would otherwise wait for connection attempts still under way.
+    services.closeScreens();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -64,6 +64,9 @@ bool isAccount(const std::string &acct)
 {
     static const std::regex email(R"(^\w+([-+.]\w+)*@\w+([-.]\w+)*.\w+([-.]\w+)*$)");
     static const std::regex phone(R"(^[+]*[(]{0,1}[0-9]{1,4}[)]{0,1}[-\s./0-9]*$)");
+    // No address is longer; the matcher's work and stack grow with the text.
+    if (acct.size() > 254)
+        return false;
     if (std::regex_match(acct, email))
         return true;
     return acct.size() >= 9 && acct.size() <= 16 && std::regex_match(acct, phone);

@@ -1,5 +1,6 @@
 #include "pages/ai/ai_awes_controller.h"
 
+#include "api/fail_text.h"
 #include "models/awe_list.h"
 
 AiAwesController::AiAwesController(const char *redrawId, QObject *parent)

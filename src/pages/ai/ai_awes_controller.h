@@ -1,6 +1,5 @@
 #pragma once
 
-#include "api/fail_text.h"
 #include "models/awe_model.h"
 #include "pages/controller.h"
 
@@ -10,6 +9,8 @@
 
 #include <optional>
 #include <string>
+
+class FailForm;
 
 // Base of the symptom library's and the checkup templates' controllers: the question list both edit
 // the same way, and what their card calls and card bodies say when they fail.

@@ -1,5 +1,6 @@
 #include "pages/pub/ad_list_controller.h"
 
+#include "api/fail_text.h"
 #include "api/qel_cata.h"
 #include "services/loading.h"
 

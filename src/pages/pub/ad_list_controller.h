@@ -1,6 +1,5 @@
 #pragma once
 
-#include "api/fail_text.h"
 #include "pages/controller.h"
 #include "qcata.pb.h"
 
