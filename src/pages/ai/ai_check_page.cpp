@@ -1,6 +1,5 @@
 #include "pages/ai/ai_check_page.h"
 
-#include "api/fail_text.h"
 #include "components/awe_bar_list_view.h"
 #include "components/awe_parts.h"
 #include "controls/button_widget.h"
@@ -109,7 +108,7 @@ void AiCheckPage::redraw(const QStringList &ids)
     m_add->setVisible(c->tplSaved);
     QList<AweBarListView::Row> rows;
     for (const quser::CardInfo &card : c->tpls)
-        rows.append({std::nullopt, qstr(card.title())});
+        rows.append({std::nullopt, QString::fromStdString(card.title())});
     m_tpls->setRows(std::move(rows), c->tplIndex);
 
     const bool selected = c->tplIndex >= 0 && c->tplIndex < c->tpls.size();

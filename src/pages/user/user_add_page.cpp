@@ -14,6 +14,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 constexpr int kLabelWidth = 100;
 constexpr int kFieldMax = 100;
@@ -46,14 +48,13 @@ UserAddPage::UserAddPage(QWidget *parent) : PageWidget(parent), m_controller(new
         return field;
     };
     const auto radios = [&](const QString &title, const QList<std::pair<QString, qint64>> &choices, qint64 value,
-                            void (UserAddController::*onSet)(const QVariant &), const QString &name) {
+                            const std::function<void(const QVariant &)> &onSet, const QString &name) {
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
         line->addWidget(new TitleWidget(title, kLabelWidth));
         QList<RadioWidget *> buttons;
         for (const auto &[label, code] : choices) {
-            auto *radio = new RadioWidget(label, code, value,
-                                          [this, onSet](const QVariant &v) { (m_controller->*onSet)(v); });
+            auto *radio = new RadioWidget(label, code, value, onSet);
             radio->setObjectName(name + QString::number(code));
             line->addWidget(radio);
             buttons << radio;
@@ -75,12 +76,13 @@ UserAddPage::UserAddPage(QWidget *parent) : PageWidget(parent), m_controller(new
     password.note.clear();
     m_passwd2 = input(fixedText("重输密码"), 220, password, &m_controller->passwd2, QStringLiteral("userPasswd2"));
     m_genders = radios(fixedText("性别"), {{fixedText("男"), 1}, {fixedText("女"), 2}}, m_controller->gender,
-                       &UserAddController::onSetGender, QStringLiteral("userGender"));
+                       [this](const QVariant &v) { m_controller->onSetGender(v); }, QStringLiteral("userGender"));
     TitleInputWidget::Options nick;
     nick.maxLength = kNickMax;
     m_nick = input(fixedText("昵称"), 200, nick, &m_controller->nick, QStringLiteral("userNick"));
     m_ships = radios(fixedText("关系"), {{fixedText("好友"), 1}, {fixedText("亲属"), 2}, {fixedText("客户"), 3}},
-                     m_controller->ship, &UserAddController::onSetShip, QStringLiteral("userShip"));
+                     m_controller->ship, [this](const QVariant &v) { m_controller->onSetShip(v); },
+                     QStringLiteral("userShip"));
     TitleInputWidget::Options remark;
     remark.maxLines = 3;
     m_remark = input(fixedText("备注"), 400, remark, &m_controller->remark, QStringLiteral("userRemark"));

@@ -1,6 +1,5 @@
 #include "pages/user/user_list_model.h"
 
-#include "api/fail_text.h"
 #include "components/hd_user_widget.h"
 #include "controls/avatar_widget.h"
 #include "controls/item_cell_delegate.h"
@@ -56,11 +55,11 @@ QString UserListModel::text(const quser::UserItem &user, int column) const
 {
     switch (column) {
     case nick:
-        return qstr(user.nick());
+        return QString::fromStdString(user.nick());
     case gender:
         return HDUserWidget::genderLabel(user.gender());
     case acct:
-        return qstr(user.acct());
+        return QString::fromStdString(user.acct());
     case cert:
         return UserIndexController::certLabel(user.cert());
     case inviter:
