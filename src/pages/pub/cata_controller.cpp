@@ -1,5 +1,6 @@
 #include "pages/pub/cata_controller.h"
 
+#include "api/fail_text.h"
 #include "api/qel_cata.h"
 #include "i18n/fixed_texts.h"
 #include "services/loading.h"
