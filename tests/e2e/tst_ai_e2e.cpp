@@ -272,7 +272,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!domain->grid()->findChildren<ShopItemWidget *>().isEmpty(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!Loading::inputBlocked(), 10000);
         for (auto *tile : domain->grid()->findChildren<ShopItemWidget *>())
-            if (tile->shop().id() == 0) {
+            if (tile->item().id == 0) {
                 QTest::mouseClick(tile, Qt::LeftButton);
                 break;
             }
