@@ -59,7 +59,8 @@ private:
         connect(job, &ImageLoad::loaded, this, [&](const QImage &) { done = true; });
         connect(job, &ImageLoad::failed, this, [&](const QString &) { done = true; });
         job->start();
-        QTest::qWaitFor([&] { return done; }, 20000);
+        if (!QTest::qWaitFor([&] { return done; }, 20000))
+            qWarning("the picture did not load within 20 s");
         delete job;
         const HttpResult r = devHttp(*m_server, "GET", pathOf(url));
         return r.status == 200 ? r.body : QByteArray();
