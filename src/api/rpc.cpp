@@ -1,11 +1,14 @@
 #include "api/rpc.h"
 
+#include "api/calls_under_way.h"
 #include "api/grpc_chanel.h"
 #include "services/services.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <atomic>
 
 #include <google/protobuf/message.h>
 #include <grpc/grpc.h>
@@ -79,14 +82,23 @@ QString describeStatus(const grpc::Status &status)
     }
 }
 
+std::atomic<int> g_callsUnderWay{0};
+
 void resumeOnGuiThread(std::shared_ptr<rpc_detail::CallState> state, std::coroutine_handle<> handle)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
+    if (!app) {
+        --g_callsUnderWay;
         return;
+    }
     // The state travels with the resumption so that it outlives the transport's own reference.
     QMetaObject::invokeMethod(
-        app, [state = std::move(state), handle] { handle.resume(); }, Qt::QueuedConnection);
+        app,
+        [state = std::move(state), handle] {
+            --g_callsUnderWay;
+            handle.resume();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -123,8 +135,14 @@ std::shared_ptr<CallState> prepare(const char *path, const google::protobuf::Mes
     return st;
 }
 
+int callsUnderWay()
+{
+    return g_callsUnderWay.load();
+}
+
 void start(std::shared_ptr<CallState> state, std::coroutine_handle<> handle)
 {
+    ++g_callsUnderWay;
     auto transport = std::make_shared<Transport>();
     state->transport = transport;
     for (const auto &[key, value] : *state->metadata)

@@ -46,8 +46,8 @@ ItemCellDelegate::ItemCellDelegate(QAbstractItemView *view)
     view->setMouseTracking(true);
     view->viewport()->installEventFilter(this);
     connect(m_pictures, &ItemPictures::pictureReady, this, [this] {
-        if (m_view)
-            m_view->viewport()->update();
+        if (QAbstractItemView *shown = this->view())
+            shown->viewport()->update();
     });
 }
 
@@ -66,10 +66,10 @@ QRect ItemCellDelegate::buttonRect(const QStyleOptionViewItem &option, const QMo
 
 QRect ItemCellDelegate::buttonRect(const QModelIndex &index) const
 {
-    if (!m_view)
+    if (!view())
         return {};
     QStyleOptionViewItem option;
-    option.rect = m_view->visualRect(index);
+    option.rect = view()->visualRect(index);
     return buttonRect(option, index);
 }
 
@@ -107,7 +107,7 @@ void ItemCellDelegate::paintPicture(QPainter *painter, const QRect &cell, const 
     const double radius = index.data(ItemRoles::PictureRadius).toDouble();
     const QRectF box(cell.left(), cell.center().y() - side / 2.0 + 0.5, side, side);
     const QString url = index.data(ItemRoles::PictureUrl).toString();
-    const qreal dpr = m_view ? m_view->devicePixelRatioF() : 1.0;
+    const qreal dpr = view() ? view()->devicePixelRatioF() : 1.0;
     QImage image = m_pictures->picture(url, QSize(side, side) * dpr);
     if (image.isNull()) {
         const bool failed = m_pictures->state(url) == ItemPictures::State::failed;
@@ -141,7 +141,7 @@ void ItemCellDelegate::paintButton(QPainter *painter, const QRect &rect, const Q
     const QFontMetrics fm(buttonFont());
     const int content = kIconSize + (text.isEmpty() ? 0 : kIconGap + fm.horizontalAdvance(text));
     int x = rect.left() + std::max(kButtonPadding / 2, (rect.width() - content) / 2);
-    const qreal dpr = m_view ? m_view->devicePixelRatioF() : 1.0;
+    const qreal dpr = view() ? view()->devicePixelRatioF() : 1.0;
     const QPixmap icon = IconWidget::render(IconWidgetType::icon, index.data(ItemRoles::ButtonIcon).toString(),
                                             kIconSize, color, dpr);
     painter->drawPixmap(x, rect.center().y() - kIconSize / 2 + 1, icon);
@@ -166,23 +166,23 @@ void ItemCellDelegate::setHovered(const QModelIndex &index)
         return;
     const QModelIndex before = m_hovered;
     m_hovered = index;
-    if (!m_view)
+    if (!view())
         return;
-    m_view->viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    view()->viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (before.isValid())
-        m_view->viewport()->update(m_view->visualRect(before));
+        view()->viewport()->update(view()->visualRect(before));
     if (index.isValid())
-        m_view->viewport()->update(m_view->visualRect(index));
+        view()->viewport()->update(view()->visualRect(index));
 }
 
 bool ItemCellDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport())
+    if (!view() || watched != view()->viewport())
         return QStyledItemDelegate::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove: {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        const QModelIndex index = m_view->indexAt(at);
+        const QModelIndex index = view()->indexAt(at);
         setHovered(buttonRect(index).contains(at) ? index : QModelIndex());
         break;
     }
@@ -195,7 +195,7 @@ bool ItemCellDelegate::eventFilter(QObject *watched, QEvent *event)
         // A button takes its clicks before the view sees them: the row hears nothing of them.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
-        const QModelIndex index = m_view->indexAt(at);
+        const QModelIndex index = view()->indexAt(at);
         if (mouse->button() != Qt::LeftButton || !buttonRect(index).contains(at)) {
             if (event->type() == QEvent::MouseButtonRelease)
                 m_pressed = QPersistentModelIndex();
@@ -209,7 +209,7 @@ bool ItemCellDelegate::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::MouseButtonPress) {
             m_pressed = index;
         }
-        m_view->viewport()->update(m_view->visualRect(index));
+        view()->viewport()->update(view()->visualRect(index));
         return true;
     }
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -52,7 +53,10 @@ private:
     void paintButton(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
     void setHovered(const QModelIndex &index);
 
-    QPointer<QAbstractItemView> m_view;
+    // The view while it is one: its viewport still hears events while the view is being destroyed.
+    QAbstractItemView *view() const { return qobject_cast<QAbstractItemView *>(m_view.data()); }
+
+    QPointer<QObject> m_view;
     ItemPictures *m_pictures;
     QPersistentModelIndex m_hovered; // the button under the mouse
     QPersistentModelIndex m_pressed; // the button pressed

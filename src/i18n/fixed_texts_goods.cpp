@@ -13,7 +13,7 @@ constexpr TextEntry kRows[] = {
     {"新建", "New"},
     {"上线", "Online"},
     {"下线", "Offline"},
-    {"状态", "State "},
+    {"状态%1", "Status %1"},
     {"销量: ", "Sales: "},
     {" / 库存: ", " / Stock: "},
     // project editor

@@ -17,7 +17,6 @@ constexpr TextEntry kRows[] = {
     {"注册", "Registration"},
     {"注册时间", "Registered"},
     {"最后登录", "Last sign-in"},
-    {"状态", "State"},
     {"操作", "Action"},
     {"普通用户", "Ordinary user"},
     {"实名待审", "Real name pending"},

@@ -1,5 +1,6 @@
 #include "test_env.h"
 
+#include "api/calls_under_way.h"
 #include "i18n/translation.h"
 #include "services/token_store.h"
 
@@ -87,6 +88,10 @@ bool TestServices::verifyInputFree(const char *where)
 int qelTestExec(QObject *test, int argc, char **argv)
 {
     const int failures = QTest::qExec(test, argc, argv);
+    // Coroutines still awaiting an answer are resumed and end before the program does.
+    if (!QTest::qWaitFor([] { return rpc_detail::callsUnderWay() == 0; }, 10000))
+        qWarning("calls still under way 10 s after the last test");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Whatever the test functions left blocked fails the program.
     const bool free = !Loading::inputBlocked();
     if (!free)

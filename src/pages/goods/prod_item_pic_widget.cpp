@@ -73,7 +73,7 @@ QString ProdItemPicWidget::stateText(qint64 stat)
     case 9:
         return fixedText("下线");
     default:
-        return fixedText("状态") + QString::number(stat);
+        return fixedText("状态%1").arg(stat);
     }
 }
 
