@@ -98,7 +98,7 @@ constexpr TextEntry kRows[] = {
     {"女", "Female"},
     {"首次", "First time"},
     {"首次过滤", "First-time filter"},
-    {"性别", "Sex"},
+    {"性别", "Gender"},
     {"性别过滤", "Sex filter"},
     {"年龄", "Age"},
     {"年龄过滤", "Age filter"},
@@ -112,7 +112,7 @@ constexpr TextEntry kRows[] = {
     {"用户", "User"},
     {"手机号", "Mobile"},
     {"实名", "Real Name"},
-    {"证件类型", "ID Type"},
+    {"证件类型", "ID type"},
     {"证件号码", "ID Number"},
     {"地址", "Address"},
 };

@@ -17,7 +17,7 @@ constexpr TextEntry kRows[] = {
     {"点击更换图标", "Click to change the icon"},
     {"首页快捷", "Home quick entry"},
     {"分类状态", "Status"},
-    {"禁用", "Disabled"},
+    {"禁用", "Disable"},
     {"新建", "New"},
     {"上线", "Online"},
     {"下线", "Offline"},

@@ -274,8 +274,11 @@ private slots:
         p->table()->verticalScrollBar()->setValue(p->table()->verticalScrollBar()->maximum());
         QTRY_COMPARE(m_backend.requests(kGetUsers).size(), size_t(2));
         QCOMPARE(m_backend.lastRequest<quser::KeyPageReq>(kGetUsers).page(), 2);
+        const int firstPageEnd = p->table()->verticalScrollBar()->maximum();
         QTRY_COMPARE(p->model()->rowCount(), 40);
         QCOMPARE(p->model()->userId(39), 40);
+        // The view lays the new rows out in a later turn; scroll once its range holds them.
+        QTRY_VERIFY(p->table()->verticalScrollBar()->maximum() > firstPageEnd);
         p->table()->verticalScrollBar()->setValue(p->table()->verticalScrollBar()->maximum());
         QTRY_COMPARE(m_backend.requests(kGetUsers).size(), size_t(3));
         QCOMPARE(m_backend.lastRequest<quser::KeyPageReq>(kGetUsers).page(), 3);
