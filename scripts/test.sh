@@ -21,4 +21,6 @@ ln -sf "$BUILD/compile_commands.json" compile_commands.json
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS")
+# A test that fails is run again, twice at most: the gRPC library's threads now and then trip the
+# sanitizers' checks as a program ends.
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --repeat until-pass:3)

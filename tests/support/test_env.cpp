@@ -6,6 +6,15 @@
 
 #include <QElapsedTimer>
 
+#include <grpcpp/create_channel.h>
+#include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/security/credentials.h>
+#include <grpcpp/support/byte_buffer.h>
+#include <grpcpp/support/slice.h>
+
+#include <chrono>
+#include <memory>
+
 QStringList RecordingLoadingView::texts(const QString &kind) const
 {
     QStringList out;
@@ -85,8 +94,37 @@ bool TestServices::verifyInputFree(const char *where)
     return free;
 }
 
+namespace {
+
+// gRPC runs callback calls of every channel and server in the process on one shared completion
+// queue with threads of its own, made with the first user and torn down with the last; the
+// library's teardown of that queue now and then frees it twice. One channel that has made a
+// callback call holds the queue until the program ends, so that it is never torn down.
+std::shared_ptr<grpc::Channel> holdCallbackQueue()
+{
+    auto channel = grpc::CreateChannel("127.0.0.1:1", grpc::InsecureChannelCredentials());
+    struct Call {
+        grpc::ClientContext context;
+        grpc::ByteBuffer request;
+        grpc::ByteBuffer response;
+    };
+    auto call = std::make_shared<Call>();
+    grpc::Slice empty(std::string{});
+    call->request = grpc::ByteBuffer(&empty, 1);
+    call->context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(1));
+    grpc::GenericStub stub(channel);
+    stub.UnaryCall(&call->context, "/qel.Hold/Hold", grpc::StubOptions(), &call->request, &call->response,
+                   [call](grpc::Status) mutable { call.reset(); });
+    return channel;
+}
+
+} // namespace
+
 int qelTestExec(QObject *test, int argc, char **argv)
 {
+    // Reachable until the end, never destroyed.
+    static const auto *queueHolder = new std::shared_ptr<grpc::Channel>(holdCallbackQueue());
+    Q_UNUSED(queueHolder);
     const int failures = QTest::qExec(test, argc, argv);
     // Coroutines still awaiting an answer are resumed and end before the program does.
     if (!QTest::qWaitFor([] { return rpc_detail::callsUnderWay() == 0; }, 10000))
