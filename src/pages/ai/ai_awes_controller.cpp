@@ -1,6 +1,7 @@
 #include "pages/ai/ai_awes_controller.h"
 
 #include "api/fail_text.h"
+#include "api/qel_user.h"
 #include "models/awe_list.h"
 
 AiAwesController::AiAwesController(const char *redrawId, QObject *parent)
@@ -40,6 +41,19 @@ std::optional<qint64> AiAwesController::addedCardId(const std::string &data)
     if (!ok || id <= 0)
         return std::nullopt;
     return id;
+}
+
+QCoro::Task<std::optional<qint64>> AiAwesController::addCardReported(quser::CardInfo card, Loading::Busy &busy)
+{
+    auto reply = co_await QelCard::to().addCard(card);
+    if (const Failure failure = failureOf(reply, cardFailure())) {
+        busy.fail(failure);
+        co_return std::nullopt;
+    }
+    const std::optional<qint64> id = addedCardId(reply->data());
+    if (!id)
+        busy.error(unreadableText(qstr(reply->data())));
+    co_return id;
 }
 
 AweModel *AiAwesController::selectedAwe()

@@ -2,6 +2,8 @@
 
 #include "models/awe_model.h"
 #include "pages/controller.h"
+#include "quser.pb.h"
+#include "services/loading.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -52,6 +54,9 @@ protected:
     static QString unreadableText(const QString &why);
     // The new card's id from AddCard's Data, or none when the Data is no id.
     static std::optional<qint64> addedCardId(const std::string &data);
+    // Adds the card and answers its new id; a failure or an answer that is no id is told through
+    // busy and answers none. Touches no controller, so it may outlive one closed meanwhile.
+    static QCoro::Task<std::optional<qint64>> addCardReported(quser::CardInfo card, Loading::Busy &busy);
 
 private:
     QString m_redrawId;

@@ -148,18 +148,9 @@ QCoro::Task<> AiCheckController::onSaveTpl()
         card.set_owner(0);
         card.set_tp(kCardKind);
         card.set_title(title.toStdString());
-        auto reply = co_await QelCard::to().addCard(card);
-        if (!self)
+        const std::optional<qint64> id = co_await addCardReported(card, busy);
+        if (!self || !id)
             co_return;
-        if (const Failure failure = failureOf(reply, cardFailure())) {
-            busy.fail(failure);
-            co_return;
-        }
-        const std::optional<qint64> id = addedCardId(reply->data());
-        if (!id) {
-            busy.error(unreadableText(qstr(reply->data())));
-            co_return;
-        }
         card.set_id(*id);
         if (row == pendingRow()) {
             tpls[row] = card;
