@@ -8,7 +8,8 @@ const QHash<QString, QString> &english()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        for (const auto rows : {fixedTextsBase(), fixedTextsRequ(), fixedTextsGoods(), fixedTextsPub(), fixedTextsAi(),
+        for (const auto rows : {fixedTextsBase(), fixedTextsRequ(), fixedTextsGoods(), fixedTextsGoodsPub(),
+                                fixedTextsGoodsAwe(), fixedTextsGoodsAd(), fixedTextsPub(), fixedTextsAi(),
                                 fixedTextsShop(), fixedTextsUser(), fixedTextsActor(), fixedTextsDash()})
             for (const TextEntry &row : rows)
                 t.insert(QString::fromUtf8(row.key), QString::fromUtf8(row.text));

@@ -1,15 +1,20 @@
 #include "ui/page_widget.h"
 
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTimer>
 
-PageWidget::PageWidget(QWidget *parent) : QWidget(parent)
+PageWidget::PageWidget(QWidget *parent) : QWidget(parent) {}
+
+// F5 reaches the innermost page around the focus first (a tab page inside an editor page), since
+// an unhandled key goes up the parents; a shortcut would be ambiguous between nested pages.
+void PageWidget::keyPressEvent(QKeyEvent *event)
 {
-    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] {
-        if (m_controller)
-            m_controller->onKeyRefresh();
-    });
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier && m_controller) {
+        m_controller->onKeyRefresh();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 PageWidget::~PageWidget()

@@ -22,6 +22,7 @@ protected:
     // Rebuild the parts with these ids (every part when empty).
     virtual void redraw(const QStringList &ids) { Q_UNUSED(ids) }
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<Controller> m_controller;

@@ -107,7 +107,7 @@ private slots:
     void everyFixedTextHasItsEnglish()
     {
         QHash<QString, QString> seen;
-        for (const auto rows : {fixedTextsBase(), fixedTextsRequ(), fixedTextsGoods(), fixedTextsPub(), fixedTextsAi(),
+        for (const auto rows : {fixedTextsBase(), fixedTextsRequ(), fixedTextsGoods(), fixedTextsGoodsPub(), fixedTextsGoodsAwe(), fixedTextsGoodsAd(), fixedTextsPub(), fixedTextsAi(),
                                 fixedTextsShop(), fixedTextsUser(), fixedTextsActor(), fixedTextsDash()})
             for (const TextEntry &row : rows) {
                 const QString zh = QString::fromUtf8(row.key);

@@ -4,34 +4,17 @@
 #include "controls/text_widget.h"
 #include "i18n/fixed_texts.h"
 #include "pages/goods/goods_info_controller.h"
+#include "pages/goods/prod_ad_page.h"
+#include "pages/goods/prod_awe_page.h"
 #include "pages/goods/prod_base_page.h"
+#include "pages/goods/prod_pub_page.h"
+#include "pages/goods/prod_star_page.h"
 #include "ui/app_bar_widget.h"
 #include "ui/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// A tab that has only its title bar so far.
-QWidget *tabFrame(const QString &title, const QString &name)
-{
-    auto *frame = new QWidget;
-    frame->setObjectName(name);
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new AppBarWidget(title, AppBarWidget::Look::theme);
-    bar->setAutomaticBack(false);
-    bar->setBackground(AppColors::lightGreen());
-    QObject::connect(&AppTheme::instance(), &AppTheme::changed, bar,
-                     [bar] { bar->setBackground(AppColors::lightGreen()); });
-    column->addWidget(bar);
-    column->addStretch(1);
-    return frame;
-}
-
-} // namespace
 
 GoodsInfoPage::GoodsInfoPage(const QString &idText, const QString &typeText, QWidget *parent)
     : PageWidget(parent), m_controller(new GoodsInfoController(idText, typeText))
@@ -62,10 +45,10 @@ GoodsInfoPage::GoodsInfoPage(const QString &idText, const QString &typeText, QWi
     m_base = new ProdBasePage(m_controller);
     m_tabs->addWidget(m_base);
     if (!m_controller->newMode()) {
-        m_tabs->addWidget(tabFrame(fixedText("用户下单前，须先填报该项，可不设置"), QStringLiteral("prod_awe_page")));
-        m_tabs->addWidget(tabFrame(fixedText("发布"), QStringLiteral("prod_pub_page")));
-        m_tabs->addWidget(tabFrame(fixedText("推广"), QStringLiteral("prod_ad_page")));
-        m_tabs->addWidget(tabFrame(fixedText("用户评价"), QStringLiteral("prod_star_page")));
+        m_tabs->addWidget(new ProdAwePage(m_controller));
+        m_tabs->addWidget(new ProdPubPage(m_controller));
+        m_tabs->addWidget(new ProdAdPage(m_controller));
+        m_tabs->addWidget(new ProdStarPage(m_controller));
     }
     column->addWidget(m_tabs, 1);
 

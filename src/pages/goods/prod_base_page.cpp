@@ -14,6 +14,7 @@
 #include "controls/title_widget.h"
 #include "i18n/fixed_texts.h"
 #include "pages/goods/goods_info_controller.h"
+#include "pages/goods/prod_tab_bar.h"
 #include "services/session.h"
 #include "ui/app_bar_widget.h"
 #include "ui/app_theme.h"
@@ -65,9 +66,7 @@ ProdBasePage::ProdBasePage(GoodsInfoController *controller, QWidget *parent) : Q
         return;
     }
 
-    m_bar = new AppBarWidget(GoodsInfoController::typeTitle(m_c->prod.tp()), AppBarWidget::Look::theme);
-    m_bar->setAutomaticBack(false);
-    m_bar->setBackground(AppColors::lightGreen());
+    m_bar = prodTabBar(GoodsInfoController::typeTitle(m_c->prod.tp()));
     GoodsInfoController *c = m_c;
     auto *refresh = new ButtonFlatWidget(fixedText("刷新"), QStringLiteral("refresh"), [c] { c->initData(); },
                                          ButtonFlatOptions{.color = ThemeColor(AppColors::base().info)});
@@ -96,10 +95,7 @@ ProdBasePage::ProdBasePage(GoodsInfoController *controller, QWidget *parent) : Q
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
-        m_bar->setBackground(AppColors::lightGreen());
-        stylePreview();
-    });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { stylePreview(); });
     auto *saveKey = new QShortcut(QKeySequence::Save, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(saveKey, &QShortcut::activated, this, [c] { c->onSave(); });
     redraw();
