@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "app/font_files.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    preferDesktopFontFiles();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qel-console"));
     QApplication::setOrganizationName(QStringLiteral("qel"));
