@@ -4,12 +4,22 @@
 
 namespace {
 constexpr TextEntry kRows[] = {
-    {"", ""},
+    {"添加分支", "Add branch"},
+    {"添加选择题", "Add choice question"},
+    {"添加指标题", "Add indicator question"},
+    {"添加文本题", "Add text question"},
+    {"添加图片题", "Add picture question"},
+    {"分支定义", "Branch definition"},
+    {"过滤条件", "filter conditions"},
+    {"题集", "question set"},
+    {"问题题目", "Question title"},
+    {"申请填报数据有误", "The questionnaire data is invalid"},
+    {"已存的申请填报未能读取, 请重新加载(F5)后再保存",
+     "the stored questionnaire could not be read; reload it (F5) before saving"},
 };
 } // namespace
 
 std::span<const TextEntry> fixedTextsGoodsAwe()
 {
-    // The first row is a placeholder that keeps the table non-empty.
-    return std::span<const TextEntry>(kRows).subspan(1);
+    return kRows;
 }
