@@ -5,6 +5,7 @@
 #include "ui/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimeEdit>
@@ -78,4 +79,14 @@ void TimePickerDialog::paintEvent(QPaintEvent *)
     p.fillPath(card, AppColors::background());
     p.setPen(QPen(AppColors::outlineVariant(), 1));
     p.drawPath(card);
+}
+
+void TimePickerDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the time box picks the time shown.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

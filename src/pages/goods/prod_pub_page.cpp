@@ -32,14 +32,14 @@ constexpr int kLabelWidth = 60;
 constexpr int kBoxWidth = 120;
 constexpr int kQrSide = 200;
 
-QWidget *line(const QList<QWidget *> &children, int spacing = 12)
+QWidget *line(const QList<QWidget *> &children, int spacing = 12, Qt::Alignment align = Qt::AlignVCenter)
 {
     auto *w = new QWidget;
     auto *r = new QHBoxLayout(w);
     r->setContentsMargins(0, 0, 0, 0);
     r->setSpacing(spacing);
     for (QWidget *child : children)
-        r->addWidget(child, 0, Qt::AlignVCenter);
+        r->addWidget(child, 0, align);
     r->addStretch(1);
     return w;
 }
@@ -156,7 +156,7 @@ ProdPubPage::ProdPubPage(GoodsInfoController *editor, QWidget *parent) : PageWid
     third->layout()->addWidget(m_markerNote);
     form->addWidget(line({codeColumn(c->qrCode1, fixedText("定位码，微信/小程序扫"), 1),
                           codeColumn(c->qrCode2, fixedText("签收码，微信/小程序扫"), 2), third},
-                         24));
+                         24, Qt::AlignTop));
     form->addStretch(1);
 
     auto *saveKey = new QShortcut(QKeySequence::Save, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -181,7 +181,7 @@ QWidget *ProdPubPage::codeColumn(const QString &text, const QString &caption, in
         // The box at one device pixel per unit, whatever the screen's scale.
         c->onSaveQrcode(QrCode::image(code->text(), kQrSide));
     });
-    m_codes.append(code);
+    m_codes[n - 1] = code;
     col->addWidget(code, 0, Qt::AlignHCenter);
     auto *label = new TextWidget(caption, 14, 500);
     label->setObjectName(QStringLiteral("pub_qr_caption_") + QString::number(n));

@@ -63,6 +63,6 @@ private:
     RadioWidget *m_term = nullptr;
     ButtonFlatWidget *m_date = nullptr;
     ButtonFlatWidget *m_time = nullptr;
-    QList<QrCodeWidget *> m_codes;
+    QList<QrCodeWidget *> m_codes{nullptr, nullptr, nullptr};
     TextWidget *m_markerNote = nullptr;
 };
