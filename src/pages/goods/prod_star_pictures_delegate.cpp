@@ -18,8 +18,8 @@ ProdStarPicturesDelegate::ProdStarPicturesDelegate(QAbstractItemView *view, int 
 {
     view->viewport()->installEventFilter(this);
     connect(m_pictures, &ItemPictures::pictureReady, this, [this] {
-        if (m_view)
-            m_view->viewport()->update();
+        if (QAbstractItemView *v = this->view())
+            v->viewport()->update();
     });
 }
 
@@ -32,9 +32,10 @@ QRect ProdStarPicturesDelegate::thumbRect(const QRect &cell, int n, int count) c
 
 int ProdStarPicturesDelegate::thumbAt(const QModelIndex &index, const QPoint &at) const
 {
-    if (!m_view || !index.isValid())
+    QAbstractItemView *v = view();
+    if (!v || !index.isValid())
         return -1;
-    const QRect cell = m_view->visualRect(index);
+    const QRect cell = v->visualRect(index);
     const int count = int(index.data(m_urlsRole).toStringList().size());
     for (int n = 0; n < std::min(count, kShown); ++n)
         if (thumbRect(cell, n, count).contains(at))
@@ -53,7 +54,7 @@ void ProdStarPicturesDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         painter->fillRect(cell, AppTheme::lerp(AppColors::background(), AppColors::onSurface(), 0.04));
 
     const QStringList urls = index.data(m_urlsRole).toStringList();
-    const qreal dpr = m_view ? m_view->devicePixelRatioF() : 1.0;
+    const qreal dpr = view() ? view()->devicePixelRatioF() : 1.0;
     painter->setRenderHint(QPainter::Antialiasing);
     for (int n = 0; n < std::min(int(urls.size()), kShown); ++n) {
         const QRectF box = thumbRect(cell, n, int(urls.size()));
@@ -85,13 +86,14 @@ void ProdStarPicturesDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
 bool ProdStarPicturesDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport())
+    QAbstractItemView *v = view();
+    if (!v || watched != v->viewport())
         return QStyledItemDelegate::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
-        const QModelIndex index = m_view->indexAt(at);
-        if (mouse->button() == Qt::LeftButton && m_view->itemDelegateForIndex(index) == this) {
+        const QModelIndex index = v->indexAt(at);
+        if (mouse->button() == Qt::LeftButton && v->itemDelegateForIndex(index) == this) {
             const int n = thumbAt(index, at);
             if (n >= 0) {
                 if (event->type() == QEvent::MouseButtonRelease)

@@ -33,7 +33,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QAbstractItemView> m_view;
+    // The view while it is one: its viewport still hears events while the view is being destroyed.
+    QAbstractItemView *view() const { return qobject_cast<QAbstractItemView *>(m_view.data()); }
+
+    QPointer<QObject> m_view;
     int m_urlsRole;
     ItemPictures *m_pictures;
 };
