@@ -20,6 +20,7 @@
 #include "services/net_access.h"
 #include "services/session.h"
 #include "ui/app_theme.h"
+#include "ui/glyph_button.h"
 
 #include <QtTest>
 
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestE2eGoodsAd)
+QEL_TEST_MAIN(TestE2eGoodsAd)
 #include "tst_e2e_goods_ad.moc"

@@ -88,8 +88,8 @@ QString shape(const QList<Node> &nodes)
 qcata::GetCataResp demoCatas()
 {
     qcata::GetCataResp r;
-    const CataRows rows = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 2, 1}, {5, 1, 0}, {6, 5, 0}, {7, 0, 0}, {8, 7, 0}, {9, 8, 0}};
-    const char *names[] = {"", "健康管理", "慢病", "高血压", "糖尿病", "体检", "入职体检", "母婴", "孕期", "产检"};
+    const CataRows rows = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 2, 1}, {5, 1, 0}, {6, 5, 0}, {7, 0, 0}, {8, 7, 0}, {9, 8, 0}, {11, 1, 0}};
+    const char *names[] = {"", "健康管理", "慢病", "高血压", "糖尿病", "体检", "入职体检", "母婴", "孕期", "产检", "", "中医"};
     for (const auto &row : rows) {
         qcata::CataInfo *c = r.add_data();
         c->set_id(row[0]);
@@ -372,14 +372,16 @@ private slots:
         ProdAdController *c = page->adController();
 
         // Adding refused: nothing shown, nothing reloaded.
+        m_backend.clearScripts();
         m_backend.reply(kAddTag, base(3, "该项目已在此处"));
         runTask(c->onSetQuick2());
         QVERIFY(!c->quick2.on);
-        QCOMPARE(m_backend.requests(kGetTags).size(), size_t(1));
+        QVERIFY(m_backend.requests(kGetTags).empty()); // the scripts and their record start afresh above
         QVERIFY(m_env->loading.texts("error").isEmpty());
         QVERIFY(m_env->loading.texts("toast").isEmpty());
 
         // Adding with no answer: the server text through the overlay.
+        m_backend.clearScripts();
         m_backend.fail(kAddTag, 14, "connection refused");
         runTask(c->onSetQuick8());
         QVERIFY(!c->quick8.on);
@@ -387,6 +389,7 @@ private slots:
         QVERIFY(m_env->loading.lastText("error").startsWith(QStringLiteral("服务器开小差儿了:")));
 
         // Deleting refused: the message shown, the slot and its picture stay.
+        m_backend.clearScripts();
         m_backend.reply(kDelTag, base(7, "没有权限"));
         runTask(c->onSetBanner());
         QTRY_COMPARE(m_env->loading.lastText("error"), QStringLiteral("删除标签失败:没有权限"));
@@ -395,6 +398,7 @@ private slots:
         QVERIFY(m_backend.requests(kRemove).empty());
 
         // Deleting accepted but the reload failing: the slot is off all the same.
+        m_backend.clearScripts();
         m_backend.reply(kDelTag, base(0));
         m_backend.fail(kGetTags, 14, "connection refused");
         runTask(c->onSetBanner());
@@ -412,6 +416,7 @@ private slots:
         QTest::mouseClick(page->chips()[1], Qt::LeftButton);
         QTRY_COMPARE(chipNames(page.get()), (QStringList{"高血压", "糖尿病*"}));
 
+        m_backend.clearScripts();
         m_backend.reply(kSetTagInt, base(0));
         QTest::mouseClick(page->cataAdCheck(), Qt::LeftButton);
         QTRY_VERIFY(c->cataAdOn);
@@ -425,6 +430,7 @@ private slots:
         QVERIFY(m_backend.requests(kRemove).empty());
 
         // Refused: the toast, the box and the tag as they were.
+        m_backend.clearScripts();
         m_backend.reply(kSetTagInt, base(5, "记录已变"));
         runTask(c->onSetCataAd());
         QCOMPARE(m_env->loading.lastText("toast"), QStringLiteral("保存分类标签失败:(5)记录已变"));
@@ -434,6 +440,7 @@ private slots:
         QVERIFY(m_backend.requests(kRemove).empty());
 
         // Off: TP 0, then the picture removed.
+        m_backend.clearScripts();
         m_backend.reply(kSetTagInt, base(0));
         runTask(c->onSetCataAd());
         QCOMPARE(m_backend.lastRequest<qcata::SetIntReq>(kSetTagInt).value(), 0);
@@ -461,7 +468,8 @@ private slots:
         m_dialogs->pictures.push_back(pictureFile(QStringLiteral("slot.jpg")));
         const QByteArray cropped = jpeg(positional(QSize(int(600 * ratio), 600)));
         m_env->navigation.nextResult = cropped;
-        QTest::mouseClick(page->slotPicture(slot), Qt::LeftButton);
+        // The picture's button (the picture itself lets the mouse through).
+        QTest::mouseClick(page->slotPicture(slot)->parentWidget(), Qt::LeftButton);
         QTRY_COMPARE(m_store->objects.value(QStringLiteral("qeltag/%1.jpg").arg(id)), cropped);
         QCOMPARE(m_env->navigation.moves.last().route, QStringLiteral("/avatar_edit"));
         QCOMPARE(m_env->navigation.moves.last().args.value("ratio").toDouble(), ratio);
@@ -498,7 +506,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("adds");
         QTest::newRow("nothing selected") << QStringList{} << QString() << false;
-        QTest::newRow("depth 1") << QStringList{"1"} << "5" << false;
+        QTest::newRow("depth 1") << QStringList{"1"} << "11" << false;
         QTest::newRow("depth 2") << QStringList{"1", "2"} << "4" << true;
         QTest::newRow("depth 2 of another root") << QStringList{"7", "8"} << "9" << true;
     }
@@ -607,6 +615,7 @@ private slots:
             c->set_parentid(parent);
             c->set_alias("x");
         }
+        m_backend.clearScripts();
         m_backend.reply(kGetCata, broken);
         runTask(page->adController()->getCata());
         QCOMPARE(page->adController()->unplaced, (QList<qint64>{20, 21, 30}));
@@ -690,5 +699,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGoodsAd)
+QEL_TEST_MAIN(TestGoodsAd)
 #include "tst_goods_ad.moc"

@@ -189,7 +189,10 @@ void ProdAdPage::build()
     }
     content->addStretch(1);
 
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { m_add->setColor(AppColors::primary()); });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        m_add->setColor(AppColors::primary());
+        syncDialog();
+    });
     redraw({});
 }
 
