@@ -405,7 +405,7 @@ private slots:
         QVERIFY(!c->banner.on);
         QVERIFY(!page->slotCheck(0)->value());
         QCOMPARE(m_backend.requests(kRemove).size(), size_t(1));
-        QVERIFY(m_env->loading.lastText("toast").startsWith(QStringLiteral("获取数据失败:")));
+        QVERIFY(m_env->loading.lastText("toast").startsWith(QStringLiteral("服务器开小差儿了:")));
     }
 
     // The selected category's advertisement: on, off, and a refusal that changes nothing.
