@@ -80,7 +80,7 @@ ProdAdChip::ProdAdChip(qint64 cid, const QString &name, bool selected, Tap onTap
     addContent(picture);
     if (selected)
         addContent(themedIcon(QStringLiteral("check"), 16, ColorRole::primary));
-    addContent(new TextWidget(name, 12, 400, ColorRole::onSurface));
+    addContent((new TextWidget(name, 12, 400, ColorRole::onSurface))->setSoftWrap(false));
     m_delete = new GlyphButton(QStringLiteral("cancel"), 18);
     m_delete->setObjectName(QStringLiteral("prod_ad_chip_delete"));
     m_delete->setToolTip(fixedText("删除"));
