@@ -180,8 +180,11 @@ private slots:
         QVERIFY(found != c2->cataAd.end());
         QCOMPARE(found->cid(), leafKey.toLongLong());
         QCOMPARE(QString::fromStdString(found->cata()), leafLabel);
-        QTRY_VERIFY(std::any_of(again.page->chips().begin(), again.page->chips().end(),
-                                [&](const ProdAdChip *chip) { return chip->name() == leafLabel; }));
+        const auto hasLeafChip = [&] {
+            const QList<ProdAdChip *> chips = again.page->chips();
+            return std::any_of(chips.begin(), chips.end(), [&](const ProdAdChip *chip) { return chip->name() == leafLabel; });
+        };
+        QTRY_VERIFY(hasLeafChip());
         saveShot(again.page.get(), QStringLiteral("goods-ad-e2e-after"));
 
         // Both taken back: the tags go, and the slot's picture with its tag.

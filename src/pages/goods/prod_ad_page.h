@@ -48,7 +48,7 @@ public:
 
     bool allowed() const { return m_allowed; }
     ProdAdController *adController() const;
-    QList<ProdAdChip *> chips() const { return m_chips; }
+    const QList<ProdAdChip *> &chips() const { return m_chips; }
     TextWidget *emptyText() const { return m_empty; }
     GlyphButton *addButton() const { return m_add; }
     CheckWidget *cataAdCheck() const { return m_cataAdCheck; }
