@@ -6,6 +6,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <cctype>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -225,6 +226,13 @@ bool writeConsoleIni(const DataDir &dir, const ConsoleIni &ini, std::string *err
     text += "public_url=" + quoted(ini.publicUrl) + "\n";
     text += "ca_file=" + quoted(dir.caFile().string()) + "\n";
     text += "signing_key=" + dir.signingKey + "\n";
+    // The demo's check-in marker for the projects' QR codes: 32 upper-case hexadecimal digits, the
+    // same for as long as the data directory lives.
+    std::string marker = crypto::sha256Hex("qel check-in marker " + dir.root.string()).substr(0, 32);
+    for (char &ch : marker)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    text += "\n[qrcode]\n";
+    text += "checkin_marker=" + marker + "\n";
     text += "\n[accounts]\n";
     text += "super_admin=" + quoted(dir.superAdmin) + "\n";
     text += "default_account=" + quoted(ini.defaultAccount) + "\n";
