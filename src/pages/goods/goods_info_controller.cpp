@@ -144,19 +144,28 @@ QCoro::Task<> GoodsInfoController::initData()
     co_await getBodyPic();
 }
 
-QCoro::Task<> GoodsInfoController::getGoodsInfo(qint64 id)
+QCoro::Task<std::optional<qshop::GoodsInfo>> GoodsInfoController::fetchProject(QObject *owner, qint64 id)
 {
-    QPointer<GoodsInfoController> self(this);
+    QPointer<QObject> alive(owner);
     qshop::IDReq req;
     req.set_id(id);
     auto reply = co_await QelGoods::to().getGoods(req);
-    if (!self)
-        co_return;
+    if (!alive)
+        co_return std::nullopt;
     if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
         Loading::toast(failure);
-        co_return;
+        co_return std::nullopt;
     }
-    prod = reply->data();
+    co_return reply->data();
+}
+
+QCoro::Task<> GoodsInfoController::getGoodsInfo(qint64 id)
+{
+    QPointer<GoodsInfoController> self(this);
+    std::optional<qshop::GoodsInfo> got = co_await fetchProject(this, id);
+    if (!self || !got)
+        co_return;
+    prod = std::move(*got);
     cover = LogoInfo(QelOss::goods, id);
     fillForm();
     update({kBase});

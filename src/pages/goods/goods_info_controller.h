@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The project editor ("/info/<id>", new projects "/info/0/<type>") and its first tab, the basic
 // data: name, tags, introduction, review rule, delivery and address, cover, carousel, the Markdown
 // description with its pictures; saving and deleting the project.
@@ -73,6 +75,9 @@ public:
 
     QCoro::Task<> initData();
     QCoro::Task<> getGoodsInfo(qint64 id);
+    // The project with that id as the backend has it; nothing when it cannot be had (the failure
+    // is toasted while the owner lives). Every tab of the editor loads its own copy with it.
+    static QCoro::Task<std::optional<qshop::GoodsInfo>> fetchProject(QObject *owner, qint64 id);
     QCoro::Task<> getBodyPic();
     void onSelectPic(const QString &name);
     QCoro::Task<> onDropPic(QString name);

@@ -1,5 +1,7 @@
 #include "pages/goods/prod_awe_controller.h"
 
+#include "pages/goods/goods_info_controller.h"
+
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
 #include "i18n/fixed_texts.h"
@@ -89,16 +91,10 @@ AweModel ProdAweController::newQuest(qint64 kind, int id)
 QCoro::Task<> ProdAweController::getGoodsInfo()
 {
     QPointer<ProdAweController> self(this);
-    qshop::IDReq req;
-    req.set_id(projectId());
-    auto reply = co_await QelGoods::to().getGoods(req);
-    if (!self)
+    std::optional<qshop::GoodsInfo> got = co_await GoodsInfoController::fetchProject(this, projectId());
+    if (!self || !got)
         co_return;
-    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-        Loading::toast(failure);
-        co_return;
-    }
-    Decoded<TopicsModel> decoded = TopicsModel::decode(reply->data().spec());
+    Decoded<TopicsModel> decoded = TopicsModel::decode(got->spec());
     if (!decoded) {
         // What is stored stays as it is; the questionnaire on screen too.
         readOk = false;

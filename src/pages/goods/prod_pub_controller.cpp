@@ -1,5 +1,7 @@
 #include "pages/goods/prod_pub_controller.h"
 
+#include "pages/goods/goods_info_controller.h"
+
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
 #include "i18n/fixed_texts.h"
@@ -96,16 +98,10 @@ void ProdPubController::onClose()
 QCoro::Task<> ProdPubController::getGoodsInfo(qint64 id)
 {
     QPointer<ProdPubController> self(this);
-    qshop::IDReq req;
-    req.set_id(id);
-    auto reply = co_await QelGoods::to().getGoods(req);
-    if (!self)
+    std::optional<qshop::GoodsInfo> got = co_await GoodsInfoController::fetchProject(this, id);
+    if (!self || !got)
         co_return;
-    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-        Loading::toast(failure);
-        co_return;
-    }
-    prod = reply->data();
+    prod = std::move(*got);
     loaded = true;
     stockBox = QString::number(prod.stock());
     quotaBox = QString::number(prod.quota());
