@@ -1,19 +1,12 @@
 #include "api/grpc_chanel.h"
 
+#include "api/call_transport.h"
 #include "services/services.h"
 
 #include <QDateTime>
 #include <QFile>
 
-#include <grpcpp/channel.h>
-#include <grpcpp/create_channel.h>
-#include <grpcpp/security/credentials.h>
-#include <grpcpp/support/channel_arguments.h>
-
-GrpcChanel::GrpcChanel(Options options)
-    : m_options(std::move(options)), m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
-{
-}
+GrpcChanel::GrpcChanel(Options options) : m_source(std::make_shared<ChannelSource>(std::move(options))) {}
 
 GrpcChanel::~GrpcChanel()
 {
@@ -41,43 +34,52 @@ void GrpcChanel::setCurrent(GrpcChanel *chanel)
     Services::to("GrpcChanel").chanel = chanel;
 }
 
+const GrpcChanel::Options &GrpcChanel::options() const
+{
+    return m_source->options;
+}
+
 int GrpcChanel::generation() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_generation;
+    std::lock_guard lock(m_source->mutex);
+    return m_source->generation;
 }
 
 void GrpcChanel::setClock(std::function<qint64()> secondsNow)
 {
-    std::lock_guard lock(m_mutex);
-    m_clock = std::move(secondsNow);
+    std::lock_guard lock(m_source->mutex);
+    m_source->clock = std::move(secondsNow);
 }
 
-std::shared_ptr<grpc::Channel> GrpcChanel::channelForCall(QString *error)
+ChannelSource::ChannelSource(GrpcChanel::Options options)
+    : options(std::move(options)), clock([] { return QDateTime::currentSecsSinceEpoch(); })
 {
-    std::lock_guard lock(m_mutex);
-    const qint64 now = m_clock();
-    if (m_channel && now - m_createdAt < m_options.maxAgeSeconds)
-        return m_channel;
+}
 
-    grpc::SslCredentialsOptions ssl;
-    if (!m_options.caFile.isEmpty()) {
-        QFile ca(m_options.caFile);
+std::shared_ptr<void> ChannelSource::channelForCall(QString *error)
+{
+    CallTransport *transport = CallTransport::load(error);
+    if (!transport)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    const qint64 now = clock();
+    if (channel && now - createdAt < options.maxAgeSeconds)
+        return channel;
+
+    CallTransport::ChannelOptions channelOptions;
+    if (!options.caFile.isEmpty()) {
+        QFile ca(options.caFile);
         if (!ca.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = QStringLiteral("the certificate file %1 cannot be read").arg(m_options.caFile);
+                *error = QStringLiteral("the certificate file %1 cannot be read").arg(options.caFile);
             return nullptr;
         }
-        ssl.pem_root_certs = ca.readAll().toStdString();
+        channelOptions.rootCerts = ca.readAll().toStdString();
     }
-    grpc::ChannelArguments args;
-    args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, m_options.idleTimeoutMs);
-    args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
-    args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
-    // A fresh credentials object so that the new channel does not share the old connection.
-    const std::string target = m_options.host.toStdString() + ":" + std::to_string(m_options.port);
-    m_channel = grpc::CreateCustomChannel(target, grpc::SslCredentials(ssl), args);
-    m_createdAt = now;
-    ++m_generation;
-    return m_channel;
+    channelOptions.target = options.host.toStdString() + ":" + std::to_string(options.port);
+    channelOptions.idleTimeoutMs = options.idleTimeoutMs;
+    channel = transport->openChannel(channelOptions);
+    createdAt = now;
+    ++generation;
+    return channel;
 }

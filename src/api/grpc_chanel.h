@@ -6,9 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace grpc {
-class Channel;
-}
+struct ChannelSource;
 
 // The one TLS connection to the backend. No deadline, no keep-alive pings; the connection is
 // closed after five idle minutes and reopened by the next call; a connection older than the age
@@ -31,20 +29,30 @@ public:
     static GrpcChanel *current();
     static void setCurrent(GrpcChanel *chanel);
 
-    // The channel for the next call, or null with a readable reason in *error.
-    std::shared_ptr<grpc::Channel> channelForCall(QString *error);
+    // What calls hold of the chanel: it outlives the chanel while calls are under way.
+    std::shared_ptr<ChannelSource> source() const { return m_source; }
 
-    const Options &options() const { return m_options; }
+    const Options &options() const;
     // How many channels have been made so far.
     int generation() const;
     // For tests: the clock in seconds that the age limit is measured with.
     void setClock(std::function<qint64()> secondsNow);
 
 private:
-    Options m_options;
-    std::function<qint64()> m_clock;
-    mutable std::mutex m_mutex;
-    std::shared_ptr<grpc::Channel> m_channel;
-    qint64 m_createdAt = 0;
-    int m_generation = 0;
+    std::shared_ptr<ChannelSource> m_source;
+};
+
+struct ChannelSource {
+    explicit ChannelSource(GrpcChanel::Options options);
+
+    // The channel for the next call, or null with a readable reason in *error. Loads the call
+    // transport if it is not loaded yet, so it is called off the GUI thread until then.
+    std::shared_ptr<void> channelForCall(QString *error);
+
+    const GrpcChanel::Options options;
+    mutable std::mutex mutex;
+    std::function<qint64()> clock;
+    std::shared_ptr<void> channel;
+    qint64 createdAt = 0;
+    int generation = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/call_transport.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -10,9 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The metadata every call carries, in order.
-using CallMetadata = std::vector<std::pair<std::string, std::string>>;
 
 struct OsInfo {
     int majorVersion = 0;

@@ -1,5 +1,6 @@
 #include "api/rpc.h"
 
+#include "api/call_transport.h"
 #include "api/calls_under_way.h"
 #include "api/grpc_chanel.h"
 #include "services/services.h"
@@ -7,42 +8,31 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <atomic>
 
 #include <google/protobuf/message.h>
-#include <grpc/grpc.h>
-#include <grpc/slice.h>
-#include <grpcpp/channel.h>
-#include <grpcpp/client_context.h>
-#include <grpcpp/generic/generic_stub.h>
-#include <grpcpp/support/byte_buffer.h>
 
 namespace {
 
-struct Transport {
-    grpc::ClientContext context;
-    grpc::ByteBuffer request;
-    grpc::ByteBuffer response;
-};
-
+// Metadata keys are lower-case letters, digits, '-', '_' and '.'; plain values are printable ASCII.
 bool legalKey(const std::string &key)
 {
-    grpc_slice s = grpc_slice_from_copied_buffer(key.data(), key.size());
-    const bool ok = grpc_header_key_is_legal(s) != 0 && !key.empty();
-    grpc_slice_unref(s);
-    return ok;
+    if (key.empty())
+        return false;
+    for (const char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
+            return false;
+    return true;
 }
 
 bool legalValue(const std::string &value)
 {
-    grpc_slice s = grpc_slice_from_copied_buffer(value.data(), value.size());
-    bool ok = grpc_header_nonbin_value_is_legal(s) != 0;
-    grpc_slice_unref(s);
-    // Only printable ASCII travels as a plain metadata value.
     for (const unsigned char c : value)
-        ok = ok && c >= 0x20 && c < 0x7f;
-    return ok;
+        if (c < 0x20 || c >= 0x7f)
+            return false;
+    return true;
 }
 
 QString metadataProblem(const CallMetadata &metadata)
@@ -58,28 +48,6 @@ QString metadataProblem(const CallMetadata &metadata)
         }
     }
     return {};
-}
-
-QString describeStatus(const grpc::Status &status)
-{
-    const QString message = QString::fromStdString(status.error_message());
-    switch (status.error_code()) {
-    case grpc::StatusCode::UNAVAILABLE:
-        if (message.contains(QLatin1String("certificate"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("handshake"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("Peer name"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("ssl"), Qt::CaseInsensitive))
-            return QStringLiteral("the backend's certificate could not be verified (%1)").arg(message);
-        return QStringLiteral("the backend cannot be reached (%1)").arg(message);
-    case grpc::StatusCode::UNAUTHENTICATED:
-        return QStringLiteral("the backend refused the sign-in (%1)").arg(message);
-    case grpc::StatusCode::DEADLINE_EXCEEDED:
-        return QStringLiteral("the backend did not answer in time (%1)").arg(message);
-    case grpc::StatusCode::UNIMPLEMENTED:
-        return QStringLiteral("the backend does not offer this call (%1)").arg(message);
-    default:
-        return QStringLiteral("the call failed with status %1 (%2)").arg(int(status.error_code())).arg(message);
-    }
 }
 
 std::atomic<int> g_callsUnderWay{0};
@@ -101,6 +69,32 @@ void resumeOnGuiThread(std::shared_ptr<rpc_detail::CallState> state, std::corout
         Qt::QueuedConnection);
 }
 
+void finish(std::shared_ptr<rpc_detail::CallState> state, std::coroutine_handle<> handle, CallOutcome outcome)
+{
+    state->status = outcome.status;
+    state->error = std::move(outcome.error);
+    state->response = std::move(outcome.response);
+    state->finished = true;
+    resumeOnGuiThread(std::move(state), handle);
+}
+
+void send(CallTransport &transport, std::shared_ptr<rpc_detail::CallState> state, std::coroutine_handle<> handle)
+{
+    QString error;
+    std::shared_ptr<void> channel = state->source->channelForCall(&error);
+    if (!channel) {
+        finish(std::move(state), handle, CallOutcome{-1, error, {}});
+        return;
+    }
+    // Nothing of the call stays with the transport once the answer is in: the state goes on to the
+    // GUI thread with the transport's objects.
+    std::shared_ptr<void> *keep = &state->transport;
+    transport.unaryCall(channel, state->path, state->request, *state->metadata, keep,
+                        [state, handle](CallOutcome outcome) mutable {
+                            finish(std::move(state), handle, std::move(outcome));
+                        });
+}
+
 } // namespace
 
 RpcEvents &RpcEvents::instance()
@@ -111,12 +105,12 @@ RpcEvents &RpcEvents::instance()
 namespace rpc_detail {
 
 std::shared_ptr<CallState> prepare(const char *path, const google::protobuf::Message &request,
-                                   std::shared_ptr<grpc::Channel> channel, std::shared_ptr<const CallMetadata> metadata,
+                                   std::shared_ptr<ChannelSource> source, std::shared_ptr<const CallMetadata> metadata,
                                    const QString &setupError)
 {
     auto st = std::make_shared<CallState>();
     st->path = path;
-    st->channel = std::move(channel);
+    st->source = std::move(source);
     st->metadata = std::move(metadata);
     // A call refused here never starts: it is finished at once with the reason.
     const auto refuse = [&st](const QString &reason) {
@@ -143,34 +137,19 @@ int callsUnderWay()
 void start(std::shared_ptr<CallState> state, std::coroutine_handle<> handle)
 {
     ++g_callsUnderWay;
-    auto transport = std::make_shared<Transport>();
-    state->transport = transport;
-    for (const auto &[key, value] : *state->metadata)
-        transport->context.AddMetadata(key, value);
-    grpc::Slice slice(state->request.data(), state->request.size());
-    transport->request = grpc::ByteBuffer(&slice, 1);
-
-    grpc::GenericStub stub(state->channel);
-    stub.UnaryCall(&transport->context, state->path, grpc::StubOptions(), &transport->request, &transport->response,
-                   [state, handle](grpc::Status status) mutable {
-                       auto *t = static_cast<Transport *>(state->transport.get());
-                       if (status.ok()) {
-                           std::vector<grpc::Slice> slices;
-                           if (t->response.Dump(&slices).ok()) {
-                               for (const auto &s : slices)
-                                   state->response.append(reinterpret_cast<const char *>(s.begin()), s.size());
-                           } else {
-                               state->status = -1;
-                               state->error = QStringLiteral("the backend's answer could not be read");
-                           }
-                       } else {
-                           state->status = int(status.error_code());
-                           state->error = describeStatus(status);
-                       }
-                       state->finished = true;
-                       // Nothing of the call stays with the transport once the answer is in.
-                       resumeOnGuiThread(std::move(state), handle);
-                   });
+    if (CallTransport *transport = CallTransport::loaded()) {
+        send(*transport, std::move(state), handle);
+        return;
+    }
+    // The first calls wait for the transport on a worker thread, never on the GUI thread.
+    QThreadPool::globalInstance()->start([state = std::move(state), handle]() mutable {
+        QString error;
+        CallTransport *transport = CallTransport::load(&error);
+        if (transport)
+            send(*transport, std::move(state), handle);
+        else
+            finish(std::move(state), handle, CallOutcome{-1, error, {}});
+    });
 }
 
 bool parse(CallState &state, google::protobuf::Message &response)
@@ -215,5 +194,5 @@ RpcClient::RpcClient()
         return;
     }
     m_metadata = header->metadata();
-    m_channel = chanel->channelForCall(&m_setupError);
+    m_source = chanel->source();
 }

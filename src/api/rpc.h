@@ -14,9 +14,7 @@
 namespace google::protobuf {
 class Message;
 }
-namespace grpc {
-class Channel;
-}
+struct ChannelSource;
 
 // A call that did not produce an answer: no connection, a certificate that does not verify, a
 // refused signature or token, or an answer that could not be read.
@@ -79,7 +77,7 @@ namespace rpc_detail {
 struct CallState {
     std::string path;
     std::string request;
-    std::shared_ptr<grpc::Channel> channel;
+    std::shared_ptr<ChannelSource> source;
     std::shared_ptr<const CallMetadata> metadata;
     bool finished = false;
     int status = 0;
@@ -89,7 +87,7 @@ struct CallState {
 };
 
 std::shared_ptr<CallState> prepare(const char *path, const google::protobuf::Message &request,
-                                   std::shared_ptr<grpc::Channel> channel, std::shared_ptr<const CallMetadata> metadata,
+                                   std::shared_ptr<ChannelSource> source, std::shared_ptr<const CallMetadata> metadata,
                                    const QString &setupError);
 // Starts the call; the handle is resumed on the GUI thread when the answer or the failure is in.
 void start(std::shared_ptr<CallState> state, std::coroutine_handle<> handle);
@@ -125,8 +123,8 @@ private:
     std::shared_ptr<rpc_detail::CallState> m_state;
 };
 
-// Base of the service accessors: bound to the shared channel with the metadata current when it
-// was made.
+// Base of the service accessors: bound to the shared chanel with the metadata current when it was
+// made.
 class RpcClient {
 protected:
     RpcClient();
@@ -134,11 +132,11 @@ protected:
     template <class Resp>
     UnaryCall<Resp> call(const char *path, const google::protobuf::Message &request) const
     {
-        return UnaryCall<Resp>(rpc_detail::prepare(path, request, m_channel, m_metadata, m_setupError));
+        return UnaryCall<Resp>(rpc_detail::prepare(path, request, m_source, m_metadata, m_setupError));
     }
 
 private:
-    std::shared_ptr<grpc::Channel> m_channel;
+    std::shared_ptr<ChannelSource> m_source;
     std::shared_ptr<const CallMetadata> m_metadata;
     QString m_setupError;
 };

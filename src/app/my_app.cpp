@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include "api/call_transport.h"
 #include "app/app_pages.h"
 #include "app/app_window.h"
 #include "app/widget_file_dialogs.h"
@@ -81,6 +82,14 @@ void MyApp::start()
 
     if (qEnvironmentVariableIsSet("QEL_STARTUP_PROBE"))
         installStartupProbe(screens);
+    // The call transport loads on a worker thread once the first screen is up (a call made
+    // earlier loads it itself).
+    connect(screens, &StackNavigator::routeChanged, this, [this](const QString &route) {
+        if (m_transportRequested || route == QLatin1String("/"))
+            return;
+        m_transportRequested = true;
+        QTimer::singleShot(0, this, [] { CallTransport::preload(); });
+    });
     screens->replaceAll(QStringLiteral("/"), {});
     if (!m_window->isVisible())
         WindowUtil::setWindow(1600, 900);

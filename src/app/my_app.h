@@ -31,4 +31,5 @@ private:
     Router *m_router;
     std::unique_ptr<WidgetFileDialogs> m_fileDialogs;
     AppWindow *m_window = nullptr;
+    bool m_transportRequested = false;
 };

@@ -1,20 +1,45 @@
 #include "utils/xlsx_writer.h"
 
+#include "utils/runtime_module.h"
+#include "utils/xlsx_book.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
-
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+
+namespace {
+
+XlsxLibrary *xlsxLibrary(QString *error)
+{
+    static std::once_flag once;
+    static XlsxLibrary *library = nullptr;
+    static QString loadError;
+    std::call_once(once, [] {
+        library = static_cast<XlsxLibrary *>(loadRuntimeModule(QEL_XLSX_MODULE, QEL_XLSX_ENTRY, &loadError));
+    });
+    if (!library)
+        *error = QStringLiteral("the spreadsheet writer cannot be used: ") + loadError;
+    return library;
+}
+
+} // namespace
 
 XlsxWriter::XlsxWriter(const QString &targetPath, const QString &sheetName) : m_target(targetPath)
 {
     const QFileInfo target(targetPath);
     if (target.fileName().isEmpty() || target.isDir()) {
         fail(targetPath + QStringLiteral(": not a file name"));
+        return;
+    }
+    QString loadError;
+    XlsxLibrary *library = xlsxLibrary(&loadError);
+    if (!library) {
+        fail(loadError);
         return;
     }
     // A name of our own beside the target, so that the final move stays within one file system.
@@ -29,27 +54,15 @@ XlsxWriter::XlsxWriter(const QString &targetPath, const QString &sheetName) : m_
     reserve.close();
     m_tempName = QFile::encodeName(m_tempPath);
 
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE; // very large sheets must not fail at the end
-    m_book = workbook_new_opt(m_tempName.constData(), &options);
-    if (!m_book) {
-        fail(m_tempPath + QStringLiteral(": the workbook cannot be made"));
-        return;
-    }
-    const QByteArray name = sheetName.toUtf8();
-    m_sheet = workbook_add_worksheet(m_book, name.isEmpty() ? nullptr : name.constData());
-    if (!m_sheet) {
-        fail(m_tempPath + QStringLiteral(": the sheet cannot be made"));
-        return;
-    }
-    worksheet_activate(m_sheet);
+    QString reason;
+    m_book.reset(library->open(m_tempName.constData(), sheetName.toUtf8().constData(), &reason));
+    if (!m_book)
+        fail(m_tempPath + QStringLiteral(": ") + reason);
 }
 
 XlsxWriter::~XlsxWriter()
 {
-    if (m_book)
-        lxw_workbook_free(m_book);
+    m_book.reset();
     if (!m_committed && !m_tempPath.isEmpty())
         QFile::remove(m_tempPath);
 }
@@ -61,40 +74,37 @@ bool XlsxWriter::fail(const QString &what)
     return false;
 }
 
-bool XlsxWriter::check(int status, int row, int column)
+bool XlsxWriter::check(const QString &reason, int row, int column)
 {
-    if (status == LXW_NO_ERROR)
+    if (reason.isEmpty())
         return true;
-    return fail(QStringLiteral("(%1, %2) ").arg(row + 1).arg(column + 1) +
-                QString::fromUtf8(lxw_strerror(lxw_error(status))));
+    return fail(QStringLiteral("(%1, %2) ").arg(row + 1).arg(column + 1) + reason);
 }
 
 bool XlsxWriter::writeText(int row, int column, const char *utf8)
 {
-    if (!ok() || !m_sheet)
+    if (!ok() || !m_book)
         return false;
     if (!utf8 || !*utf8)
         return true;
-    return check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8, nullptr), row, column);
+    return check(m_book->writeText(row, column, utf8), row, column);
 }
 
 bool XlsxWriter::writeNumber(int row, int column, double value)
 {
-    if (!ok() || !m_sheet)
+    if (!ok() || !m_book)
         return false;
-    return check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, nullptr), row, column);
+    return check(m_book->writeNumber(row, column, value), row, column);
 }
 
 bool XlsxWriter::commit()
 {
     if (!ok() || !m_book)
         return false;
-    lxw_workbook *book = m_book;
-    m_book = nullptr;
-    m_sheet = nullptr;
-    const lxw_error closed = workbook_close(book); // writes the file and frees the workbook
-    if (closed != LXW_NO_ERROR)
-        return fail(m_target + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(closed)));
+    const QString closed = m_book->close();
+    m_book.reset();
+    if (!closed.isEmpty())
+        return fail(m_target + QStringLiteral(": ") + closed);
 
     // The new file takes the permissions of the one it replaces, or the usual ones of a new file.
     const QFile::Permissions permissions =

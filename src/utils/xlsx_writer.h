@@ -3,13 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <string>
 
-struct lxw_workbook;
-struct lxw_worksheet;
+class XlsxBook;
 
 // A spreadsheet file of one sheet, written row by row (rows in order) with libxlsxwriter in its
-// constant-memory mode. It is built in a temporary file beside the target, which replaces the
+// constant-memory mode (through the spreadsheet module, loaded by the first writer). It is built in a temporary file beside the target, which replaces the
 // target only when commit() succeeds: a failed or abandoned workbook leaves no partial file and the
 // target as it was. Not tied to any thread; use one writer from one thread at a time.
 class XlsxWriter {
@@ -42,13 +42,12 @@ public:
 
 private:
     bool fail(const QString &what);
-    bool check(int status, int row, int column);
+    bool check(const QString &reason, int row, int column);
 
     QString m_target;
     QString m_tempPath;
     QByteArray m_tempName; // the temporary path as the library takes it
-    lxw_workbook *m_book = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
+    std::unique_ptr<XlsxBook> m_book;
     QString m_error;
     bool m_committed = false;
 };

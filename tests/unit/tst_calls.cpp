@@ -1,10 +1,12 @@
 // Every RPC of the four packages through a real TLS server, and the ways a call can fail.
+#include "api/call_transport.h"
 #include "api/fail_text.h"
 #include "api/qel_cart.h"
 #include "api/qel_cata.h"
 #include "api/qel_shop.h"
 #include "api/qel_user.h"
 #include "support/test_env.h"
+#include "utils/runtime_module.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
@@ -317,6 +319,29 @@ private slots:
         QCOMPARE(unauthenticated.count(), kind == "unauth" ? 1 : 0);
         QCOMPARE(thrownText(QStringLiteral("err_app"), reply.error()),
                  QStringLiteral("系统错误:") + reply.error().message);
+    }
+
+    // A damaged installation is named in the call's failure, not a crash.
+    void runtimeModuleFailuresAreWorded_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("wording");
+        QTest::newRow("missing module") << QByteArray("libqel_none.so") << QByteArray(QEL_CALL_TRANSPORT_ENTRY)
+                                        << "cannot be loaded";
+        QTest::newRow("missing entry") << QByteArray(QEL_CALL_TRANSPORT_MODULE) << QByteArray("qel_none")
+                                       << "is not usable (no qel_none)";
+    }
+    void runtimeModuleFailuresAreWorded()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, wording);
+        QString error;
+        QVERIFY(!loadRuntimeModule(file.constData(), entry.constData(), &error));
+        QVERIFY2(error.contains(wording) && error.contains(QString::fromLatin1(file)), qPrintable(error));
+        // The transport itself is loaded by the calls made so far.
+        QVERIFY(CallTransport::loaded());
     }
 
     void illegalMetadataFailsTheCallOnly_data()
