@@ -141,14 +141,22 @@ void start(std::shared_ptr<CallState> state, std::coroutine_handle<> handle)
         send(*transport, std::move(state), handle);
         return;
     }
-    // The first calls wait for the transport on a worker thread, never on the GUI thread.
+    // The first calls wait for the transport to load on a worker thread, never on the GUI thread;
+    // then they are sent from the GUI thread like every other call.
     QThreadPool::globalInstance()->start([state = std::move(state), handle]() mutable {
         QString error;
-        CallTransport *transport = CallTransport::load(&error);
-        if (transport)
-            send(*transport, std::move(state), handle);
-        else
+        if (!CallTransport::load(&error)) {
             finish(std::move(state), handle, CallOutcome{-1, error, {}});
+            return;
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) {
+            --g_callsUnderWay;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app, [state = std::move(state), handle]() mutable { send(*CallTransport::loaded(), std::move(state), handle); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "test_env.h"
 
+#include "api/call_transport.h"
 #include "api/calls_under_way.h"
 #include "i18n/translation.h"
 #include "services/token_store.h"
@@ -173,6 +174,11 @@ void TestEnv::init()
     options.caFile = settings.caFile;
     chanel = std::make_unique<GrpcChanel>(options);
     GrpcChanel::setCurrent(chanel.get());
+    if (loadTransport) {
+        QString error;
+        if (!CallTransport::load(&error))
+            qFatal("%s", qPrintable(error));
+    }
 
     config = std::make_unique<Config>(*storage, false);
     Config::setCurrent(config.get());

@@ -112,10 +112,12 @@ int qelTestExec(QObject *test, int argc, char **argv);
 // Fresh services for one test: settings pointing at the fake backend (when given), preferences and
 // token file in a temporary folder, the metadata built anonymously, a recording overlay and
 // navigation, and a signed-out Session (its token check not started). Overlay delays are shortened
-// unless realTimings is set.
+// unless realTimings is set. The call transport is loaded, as the console has it once its first
+// screen is up, unless loadTransport is cleared first.
 class TestEnv {
 public:
     static constexpr const char *kSigningKey = "Qel0Test0Signing0Key000000000001";
+    static inline bool loadTransport = true;
 
     explicit TestEnv(FakeBackend *backend = nullptr, bool realTimings = false);
     // The same services pointing at a running backend described by its settings (for example

@@ -1,5 +1,6 @@
 // A controller closed while its call is in flight: nothing it owned is touched afterwards.
 // Run under AddressSanitizer in the test command.
+#include "api/call_transport.h"
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
 #include "pages/controller.h"
@@ -40,6 +41,26 @@ public:
 class TestCallLifetime : public QObject {
     Q_OBJECT
 private slots:
+    // Runs first: no call has loaded the transport yet in this program. The call waits for the load
+    // on a worker thread, is sent from the GUI thread, and gets its answer.
+    void firstCallWaitsForTheTransportOffTheGuiThread()
+    {
+        FakeBackend backend;
+        TestEnv::loadTransport = false;
+        TestEnv env(&backend);
+        TestEnv::loadTransport = true;
+        QVERIFY(!CallTransport::loaded());
+        qshop::GetShopResp resp;
+        resp.mutable_data()->set_alias("康宁药房");
+        backend.reply("/qshop.Shop/GetShop", resp);
+        bool resumed = false;
+        SlowController controller(&resumed);
+        controller.onLoad();
+        QTRY_VERIFY_WITH_TIMEOUT(resumed, 5000);
+        QCOMPARE(controller.shop, QStringLiteral("康宁药房"));
+        QVERIFY(CallTransport::loaded());
+    }
+
     void controllerDestroyedDuringCall()
     {
         FakeBackend backend;
