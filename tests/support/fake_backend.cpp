@@ -77,9 +77,10 @@ public:
         for (const auto &[k, v] : m_context->client_metadata())
             rec.metadata.emplace(std::string(k.data(), k.size()), std::string(v.data(), v.size()));
         const FakeBackend::Metadata metadata = rec.metadata;
-        m_backend->record(std::move(rec));
-
+        // The answer is taken before the request is seen as arrived, so a request that comes after
+        // a test saw this one arrive cannot take its answer.
         FakeBackend::Step step = m_backend->takeStep(path);
+        m_backend->record(std::move(rec));
         auto answer = [this, step, request, metadata, method]() {
             if (step.kind == FakeBackend::Step::Fail) {
                 Finish(grpc::Status(grpc::StatusCode(step.statusCode), step.message));
