@@ -90,7 +90,7 @@ void MyApp::start()
         m_transportRequested = true;
         QTimer::singleShot(0, this, [] { CallTransport::preload(); });
     });
+    // Each top-level screen sizes and shows the window itself; "/" without a signed-in user leaves
+    // it hidden and goes on to the sign-in screen.
     screens->replaceAll(QStringLiteral("/"), {});
-    if (!m_window->isVisible())
-        WindowUtil::setWindow(1600, 900);
 }

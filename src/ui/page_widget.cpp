@@ -33,6 +33,11 @@ void PageWidget::setController(Controller *controller)
 void PageWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    makeReady();
+}
+
+void PageWidget::makeReady()
+{
     if (m_readySent || !m_controller)
         return;
     m_readySent = true;

@@ -1,4 +1,5 @@
-// The console starts in its window on "/", shows its overlay, and ends when the window is closed.
+// The console starts on "/", goes on to the sign-in screen, shows its overlay, and ends when the
+// window is closed.
 #include "app/app_services.h"
 #include "app/app_window.h"
 #include "app/my_app.h"
@@ -17,6 +18,23 @@
 #include <QDir>
 #include <QtTest>
 
+// Records the console window's size each time it is shown.
+class ShowSizeRecorder : public QObject {
+public:
+    QList<QSize> sizes;
+
+    ShowSizeRecorder() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *window = qobject_cast<AppWindow *>(watched))
+                sizes.append(window->size());
+        return false;
+    }
+};
+
 class TestAppStart : public QObject {
     Q_OBJECT
 private:
@@ -33,15 +51,19 @@ private slots:
     {
         AppSettings settings;
         settings.signingKey = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
+        ShowSizeRecorder shown;
         AppServices services(settings);
         runTask(services.startUp());
         QVERIFY(services.app());
         AppWindow *window = services.app()->window();
         QVERIFY(window);
-        QCOMPARE(window->windowTitle(), QStringLiteral("管理后台"));
+        // Without a signed-in user "/" goes on to the sign-in screen; the window is first shown
+        // at the sign-in's size, never at the main window's.
+        QTRY_COMPARE(window->screens()->currentRoute(), QStringLiteral("/login"));
         QVERIFY(window->isVisible());
-        QCOMPARE(window->size(), QSize(1600, 900));
-        QCOMPARE(window->screens()->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(shown.sizes, QList<QSize>{QSize(350, 500)});
+        QCOMPARE(window->size(), QSize(350, 500));
+        QCOMPARE(window->windowTitle(), QStringLiteral("管理后台"));
         QCOMPARE(AppTheme::current().name, QStringLiteral("light"));
         QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0xFF2196F3u));
 
@@ -65,6 +87,7 @@ private slots:
         AppServices services(settings);
         runTask(services.startUp());
         AppWindow *window = services.app()->window();
+        QTRY_VERIFY(window->isVisible());
         QObject listener;
         int heard = 0;
         WindowEvents::instance().addListener(&listener, [&heard] {

@@ -18,15 +18,17 @@ MainPage::MainPage(QWidget *parent) : PageWidget(parent)
     setObjectName(QStringLiteral("mainPage"));
     auto *controller = MainBinding::dependencies(this);
     setController(controller);
+    // Without a signed-in user the controller sends the window to the sign-in screen at once: the
+    // window is neither sized nor shown for that moment, and the title bar and sections not built.
+    if (!Session::to().isLogin()) {
+        makeReady();
+        return;
+    }
     WindowUtil::setWindow(1600, 900);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // Without a signed-in user the controller sends the window to the sign-in screen at once; the
-    // title bar and sections are not worth building for that moment.
-    if (!Session::to().isLogin())
-        return;
     m_appBar = new MainAppBar(controller);
     column->addWidget(m_appBar);
     m_rail = new NaviRail(controller, MainController::sectionsFor(Session::to().sid()));
