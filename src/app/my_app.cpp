@@ -6,6 +6,7 @@
 #include "app/widget_file_dialogs.h"
 #include "i18n/translation.h"
 #include "services/config.h"
+#include "services/net_access.h"
 #include "ui/app_theme.h"
 #include "ui/router.h"
 #include "ui/window_util.h"
@@ -82,13 +83,16 @@ void MyApp::start()
 
     if (qEnvironmentVariableIsSet("QEL_STARTUP_PROBE"))
         installStartupProbe(screens);
-    // The call transport loads on a worker thread once the first screen is up (a call made
-    // earlier loads it itself).
+    // The call transport and the HTTP client load on a worker thread once the first screen is up
+    // (a call or transfer made earlier loads its module itself).
     connect(screens, &StackNavigator::routeChanged, this, [this](const QString &route) {
         if (m_transportRequested || route == QLatin1String("/"))
             return;
         m_transportRequested = true;
-        QTimer::singleShot(0, this, [] { CallTransport::preload(); });
+        QTimer::singleShot(0, this, [] {
+            CallTransport::preload();
+            NetAccess::preload();
+        });
     });
     // Each top-level screen sizes and shows the window itself; "/" without a signed-in user leaves
     // it hidden and goes on to the sign-in screen.

@@ -2,26 +2,55 @@
 
 #include "services/app_settings.h"
 #include "services/services.h"
+#include "utils/runtime_module.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QStandardPaths>
+#include <QThreadPool>
 
-#include <memory>
+#include <atomic>
+#include <coroutine>
+#include <deque>
+#include <mutex>
 
 namespace {
 
+// The module, once per process.
+std::atomic<HttpLibrary *> g_library{nullptr};
+std::atomic<bool> g_loadDone{false};
+std::once_flag g_loadOnce;
+std::atomic<bool> g_preloadStarted{false};
+QString g_loadError; // written once, inside the load
+
+HttpLibrary *loadLibrary()
+{
+    std::call_once(g_loadOnce, [] {
+        g_library.store(static_cast<HttpLibrary *>(loadRuntimeModule(QEL_HTTP_MODULE, QEL_HTTP_ENTRY, &g_loadError)));
+        g_loadDone.store(true);
+    });
+    return g_library.load();
+}
+
+QString loadFailure()
+{
+    return QStringLiteral("the HTTP client cannot be used: ") + g_loadError;
+}
+
+struct PendingUse {
+    QPointer<QObject> context;
+    bool hasContext = false;
+    NetAccess::Use use;
+};
+
+// One per Services: the client, and the uses waiting for the module.
 struct NetState {
-    std::unique_ptr<QNetworkAccessManager> manager;
-    std::unique_ptr<QNetworkDiskCache> cache;
+    QObject anchor; // the load's answer is dropped once this state is gone
+    std::unique_ptr<HttpClient> client;
     QString cacheDir;
-    QString trustedCaFile; // the ca_file the configuration below was built from
-    QSslConfiguration ssl;
-    bool sslReady = false;
+    QString trustedCaFile; // the ca_file the client trusts
+    bool loadAsked = false;
+    std::deque<PendingUse> pending;
 };
 
 NetState &state()
@@ -29,54 +58,146 @@ NetState &state()
     return Services::to("NetAccess").local<NetState>();
 }
 
-constexpr qint64 kPictureCacheBytes = 200LL * 1024 * 1024;
+HttpClient &clientOf(NetState &s, HttpLibrary &library)
+{
+    const QString caFile = AppSettings::current().caFile;
+    if (!s.client) {
+        s.client = library.createClient();
+        s.client->setCacheDirectory(NetAccess::cacheDirectory());
+        s.client->setTrustedCaFile(caFile);
+        s.trustedCaFile = caFile;
+    } else if (s.trustedCaFile != caFile) {
+        s.client->setTrustedCaFile(caFile);
+        s.trustedCaFile = caFile;
+    }
+    return *s.client;
+}
+
+// Runs the waiting uses in the order asked, once the load is done.
+void runPending()
+{
+    NetState &s = state();
+    HttpLibrary *library = g_library.load();
+    const QString error = library ? QString() : loadFailure();
+    while (!s.pending.empty()) {
+        PendingUse next = std::move(s.pending.front());
+        s.pending.pop_front();
+        if (next.hasContext && !next.context)
+            continue;
+        next.use(library ? &clientOf(s, *library) : nullptr, error);
+    }
+}
+
+void askLoad(NetState &s)
+{
+    if (s.loadAsked)
+        return;
+    s.loadAsked = true;
+    QPointer<QObject> anchor(&s.anchor);
+    QThreadPool::globalInstance()->start([anchor] {
+        loadLibrary();
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [anchor] {
+                    if (anchor)
+                        runPending();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+// Resumes the awaiting coroutine with the client (or null and the reason).
+struct ClientReady {
+    explicit ClientReady(QObject *contextGuard) : guard(contextGuard) {}
+
+    QObject *guard;
+    HttpClient *client = nullptr;
+    QString error;
+    bool inside = false;
+    bool doneInside = false;
+
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> handle)
+    {
+        inside = true;
+        NetAccess::withClient(guard, [this, handle](HttpClient *c, const QString &e) {
+            client = c;
+            error = e;
+            if (inside)
+                doneInside = true;
+            else
+                handle.resume();
+        });
+        inside = false;
+        return !doneInside;
+    }
+    HttpClient *await_resume() const noexcept { return client; }
+};
+
+// Starts the transfer and resumes the awaiting coroutine when it is done.
+struct TransferDone {
+    TransferDone(HttpClient &c, NetAccess::Request &r) : client(c), request(r) {}
+
+    HttpClient &client;
+    NetAccess::Request &request;
+    std::unique_ptr<HttpTransfer> transfer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        // Transfers always end after the call that starts them has returned.
+        request.handlers.finished = [handle] { handle.resume(); };
+        if (request.contentType.isEmpty())
+            transfer = client.get(request.url, request.stallMs, std::move(request.handlers));
+        else
+            transfer = client.put(request.url, request.body, request.contentType, request.stallMs,
+                                  std::move(request.handlers));
+    }
+    std::unique_ptr<HttpTransfer> await_resume() noexcept { return std::move(transfer); }
+};
 
 } // namespace
 
-QNetworkAccessManager &NetAccess::manager()
+void NetAccess::withClient(QObject *context, Use use)
 {
-    auto &s = state();
-    if (!s.manager) {
-        s.manager = std::make_unique<QNetworkAccessManager>();
-        s.manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    NetState &s = state();
+    if (s.pending.empty() && g_loadDone.load()) {
+        HttpLibrary *library = g_library.load();
+        use(library ? &clientOf(s, *library) : nullptr, library ? QString() : loadFailure());
+        return;
     }
-    return *s.manager;
+    s.pending.push_back(PendingUse{QPointer<QObject>(context), context != nullptr, std::move(use)});
+    askLoad(s);
 }
 
-QSslConfiguration NetAccess::sslConfiguration()
+QCoro::Task<std::unique_ptr<HttpTransfer>> NetAccess::send(Request request, QString *error)
 {
-    auto &s = state();
-    const QString caFile = AppSettings::current().caFile;
-    if (!s.sslReady || s.trustedCaFile != caFile) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        if (!caFile.isEmpty()) {
-            QFile f(caFile);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QList<QSslCertificate> extra = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
-                if (!extra.isEmpty())
-                    ssl.addCaCertificates(extra);
-            }
-        }
-        s.ssl = ssl;
-        s.trustedCaFile = caFile;
-        s.sslReady = true;
+    QObject guard; // a wait for the module ends with this frame
+    HttpClient *client = co_await ClientReady(&guard);
+    if (!client) {
+        if (error)
+            *error = loadFailure();
+        co_return std::unique_ptr<HttpTransfer>();
     }
-    return s.ssl;
+    std::unique_ptr<HttpTransfer> transfer = co_await TransferDone(*client, request);
+    co_return transfer;
 }
 
-QNetworkRequest NetAccess::request(const QUrl &url, int stallMs)
+void NetAccess::preload()
 {
-    QNetworkRequest req(url);
-    if (url.scheme() == QLatin1String("https"))
-        req.setSslConfiguration(sslConfiguration());
-    req.setTransferTimeout(stallMs);
-    // Over HTTP/2 negotiation (Qt 6.4), requests queued behind one that is aborted while the
-    // protocol is still being agreed never start. Object stores speak HTTP/1.1 anyway.
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Pictures are cached by the picture loader, not by the transport.
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    return req;
+    if (g_loadDone.load() || g_preloadStarted.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] { loadLibrary(); });
+}
+
+bool NetAccess::loadNow(QString *error)
+{
+    if (loadLibrary())
+        return true;
+    if (error)
+        *error = loadFailure();
+    return false;
 }
 
 bool NetAccess::isWebUrl(const QUrl &url)
@@ -85,28 +206,17 @@ bool NetAccess::isWebUrl(const QUrl &url)
            (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
-QNetworkDiskCache *NetAccess::pictureCache()
-{
-    auto &s = state();
-    if (!s.cache) {
-        s.cache = std::make_unique<QNetworkDiskCache>();
-        s.cache->setCacheDirectory(cacheDirectory());
-        s.cache->setMaximumCacheSize(kPictureCacheBytes);
-    }
-    return s.cache.get();
-}
-
 void NetAccess::setCacheDirectory(const QString &dir)
 {
-    auto &s = state();
+    NetState &s = state();
     s.cacheDir = dir;
-    if (s.cache)
-        s.cache->setCacheDirectory(dir);
+    if (s.client)
+        s.client->setCacheDirectory(dir);
 }
 
 QString NetAccess::cacheDirectory()
 {
-    auto &s = state();
+    NetState &s = state();
     if (s.cacheDir.isEmpty())
         s.cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures");
     return s.cacheDir;

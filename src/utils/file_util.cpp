@@ -11,12 +11,10 @@
 #include "utils/image_load.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 // Writes bytes to path as one piece: all of them or, on failure, nothing.
 SavedFile writeWhole(const QString &path, const QByteArray &bytes)
@@ -146,15 +135,14 @@ QCoro::Task<int> FileUtil::up2Mio(QString bucket, QString name, QByteArray bytes
     const QUrl link(qstr(signedLink->data()));
     if (!NetAccess::isWebUrl(link))
         co_return kUploadFailed; // only ever send to a web address, never to a local file
-    QNetworkRequest request = NetAccess::request(link);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType(name));
-    ReplyPtr reply(NetAccess::manager().put(request, bytes));
-    QNetworkReply *sent = reply.get();
-    co_await sent;
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    NetAccess::Request put;
+    put.url = link;
+    put.body = std::move(bytes);
+    put.contentType = contentType(name);
+    const std::unique_ptr<HttpTransfer> sent = co_await NetAccess::send(std::move(put), nullptr);
+    if (!sent || !sent->succeeded())
         co_return kUploadFailed;
+    const int status = sent->status();
     // A picture shown from a cache must not outlive its replacement.
     ImageLoad::forget(publicLink(bucket, name));
     co_return status == 200 ? kStored : kOtherSuccess;
@@ -206,29 +194,25 @@ QCoro::Task<bool> FileUtil::downFile(QString link, QString fileName)
 
     // The overlay shows the share received, or the bytes received while the length is unknown.
     Loading::Busy busy = Loading::busy();
-    ReplyPtr reply(NetAccess::manager().get(NetAccess::request(url)));
-    QNetworkReply *transfer = reply.get();
+    NetAccess::Request get;
+    get.url = url;
     auto writeFailed = std::make_shared<bool>(false);
-    QObject::connect(transfer, &QNetworkReply::readyRead, transfer, [transfer, out, writeFailed] {
-        const QByteArray chunk = transfer->readAll();
-        if (!*writeFailed && out->write(chunk) != chunk.size()) {
+    get.handlers.data = [out, writeFailed](const QByteArray &chunk) {
+        if (!*writeFailed && out->write(chunk) != chunk.size())
             *writeFailed = true;
-            transfer->abort();
-        }
-    });
+        return !*writeFailed;
+    };
     Loading::Busy *progress = &busy;
-    QObject::connect(transfer, &QNetworkReply::downloadProgress, transfer, [progress](qint64 received, qint64 total) {
+    get.handlers.progress = [progress](qint64 received, qint64 total) {
         if (total < 0)
             progress->setText(QLocale().formattedDataSize(received));
         else if (received < total)
             progress->setText(progressText(received, total));
-    });
-    co_await transfer;
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299 && !*writeFailed;
+    };
+    const std::unique_ptr<HttpTransfer> transfer = co_await NetAccess::send(std::move(get), nullptr);
+    bool ok = transfer && transfer->succeeded() && !*writeFailed;
     if (ok) {
-        const QByteArray rest = reply->readAll();
+        const QByteArray rest = transfer->takeBody();
         ok = out->write(rest) == rest.size() && out->commit();
     }
     if (!ok) {

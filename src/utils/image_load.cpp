@@ -8,9 +8,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFutureWatcher>
-#include <QNetworkCacheMetaData>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -84,8 +81,10 @@ QImage ImageLoad::memoryCached(const QString &url, QSize bound)
 void ImageLoad::forget(const QString &url)
 {
     memory().remove(url);
-    if (QNetworkDiskCache *disk = NetAccess::pictureCache())
-        disk->remove(QUrl(url));
+    NetAccess::withClient(nullptr, [url = QUrl(url)](HttpClient *client, const QString &) {
+        if (client)
+            client->forgetPicture(url);
+    });
 }
 
 void ImageLoad::clearMemoryCache()
@@ -122,57 +121,45 @@ void ImageLoad::start()
             QTimer::singleShot(0, this, [this, hit] { finishLoaded(hit, false, false); });
             return;
         }
-        QNetworkDiskCache *disk = NetAccess::pictureCache();
-        const QNetworkCacheMetaData meta = disk->metaData(url);
-        if (meta.isValid() && meta.expirationDate() > QDateTime::currentDateTimeUtc()) {
-            std::unique_ptr<QIODevice> stored(disk->data(url));
-            if (stored) {
-                decodeLater(stored->readAll(), true);
-                return;
-            }
-        }
     }
-    QNetworkReply *reply = NetAccess::manager().get(NetAccess::request(url, 30000));
-    m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, &ImageLoad::progress);
-    connect(reply, &QNetworkReply::finished, this, &ImageLoad::onReplyFinished);
+    NetAccess::withClient(this, [this](HttpClient *client, const QString &error) {
+        if (client)
+            fetch(*client);
+        else
+            QTimer::singleShot(0, this, [this, error] { finishFailed(error); });
+    });
 }
 
-ImageLoad::~ImageLoad()
+void ImageLoad::fetch(HttpClient &client)
 {
-    // The transfer goes with the job.
-    if (QNetworkReply *reply = m_reply) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-}
-
-void ImageLoad::onReplyFinished()
-{
-    QNetworkReply *reply = m_reply;
-    if (!reply)
-        return;
-    m_reply.clear();
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        finishFailed(reply->errorString());
-        return;
-    }
-    const QByteArray data = reply->readAll();
-    if (m_cached && !data.isEmpty()) {
-        QNetworkDiskCache *disk = NetAccess::pictureCache();
-        QNetworkCacheMetaData meta;
-        meta.setUrl(reply->url());
-        meta.setSaveToDisk(true);
-        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(kCacheDays));
-        meta.setLastModified(QDateTime::currentDateTimeUtc());
-        if (QIODevice *out = disk->prepare(meta)) {
-            out->write(data);
-            disk->insert(out);
+    const QUrl url(m_source);
+    if (m_cached) {
+        if (std::optional<QByteArray> stored = client.cachedPicture(url)) {
+            decodeLater(std::move(*stored), true);
+            return;
         }
     }
+    HttpTransfer::Handlers handlers;
+    handlers.progress = [this](qint64 received, qint64 total) { emit progress(received, total); };
+    handlers.finished = [this] { onTransferFinished(); };
+    m_transfer = client.get(url, 30000, std::move(handlers));
+}
+
+// The transfer goes with the job.
+ImageLoad::~ImageLoad() = default;
+
+void ImageLoad::onTransferFinished()
+{
+    if (!m_transfer->succeeded()) {
+        finishFailed(m_transfer->errorText());
+        return;
+    }
+    const QByteArray data = m_transfer->takeBody();
+    if (m_cached && !data.isEmpty())
+        NetAccess::withClient(nullptr, [url = QUrl(m_source), data](HttpClient *client, const QString &) {
+            if (client)
+                client->storePicture(url, data, kCacheDays);
+        });
     decodeLater(data, m_cached);
 }
 

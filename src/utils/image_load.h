@@ -7,7 +7,10 @@
 #include <QSize>
 #include <QString>
 
-class QNetworkReply;
+#include <memory>
+
+class HttpClient;
+class HttpTransfer;
 
 // Loads one picture from a web address, a local file, a packaged resource or bytes in memory, and
 // decodes it off the interface thread. Connect to the signals, then start(); exactly one of
@@ -55,7 +58,8 @@ private:
     void decodeLater(QByteArray data, bool storeInMemory, QString fromFile = {});
     void finishLoaded(const QImage &image, bool storeInMemory, bool fullSize);
     void finishFailed(const QString &reason);
-    void onReplyFinished();
+    void fetch(HttpClient &client);
+    void onTransferFinished();
 
     Kind m_kind;
     QString m_source;
@@ -64,5 +68,5 @@ private:
     QSize m_bound;
     bool m_started = false;
     bool m_finished = false;
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<HttpTransfer> m_transfer;
 };

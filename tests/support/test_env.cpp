@@ -3,6 +3,7 @@
 #include "api/call_transport.h"
 #include "api/calls_under_way.h"
 #include "i18n/translation.h"
+#include "services/net_access.h"
 #include "services/token_store.h"
 
 #include <QElapsedTimer>
@@ -176,7 +177,7 @@ void TestEnv::init()
     GrpcChanel::setCurrent(chanel.get());
     if (loadTransport) {
         QString error;
-        if (!CallTransport::load(&error))
+        if (!CallTransport::load(&error) || !NetAccess::loadNow(&error))
             qFatal("%s", qPrintable(error));
     }
 

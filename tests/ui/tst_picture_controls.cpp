@@ -27,7 +27,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QNetworkDiskCache>
 #include <QtTest>
 
 using namespace test_pictures;
@@ -95,7 +94,7 @@ private slots:
     {
         startStore(true);
         ImageLoad::clearMemoryCache();
-        NetAccess::pictureCache()->clear();
+        NetAccess::withClient(nullptr, [](HttpClient *client, const QString &) { client->clearPictures(); });
     }
     void cleanup()
     {

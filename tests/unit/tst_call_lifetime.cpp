@@ -4,6 +4,7 @@
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
 #include "pages/controller.h"
+#include "services/net_access.h"
 #include "support/test_env.h"
 
 #include <QPointer>
@@ -59,6 +60,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(resumed, 5000);
         QCOMPARE(controller.shop, QStringLiteral("康宁药房"));
         QVERIFY(CallTransport::loaded());
+    }
+
+    // Runs before a test loads the HTTP module: uses asked for meanwhile wait for the load (on a
+    // worker thread) and run in the order asked; one whose context is gone by then never runs.
+    void httpUsesWaitForTheModuleInOrder()
+    {
+        TestEnv::loadTransport = false;
+        TestEnv env;
+        TestEnv::loadTransport = true;
+        QStringList ran;
+        const auto record = [&ran](const QString &name) {
+            return [&ran, name](HttpClient *client, const QString &error) { ran << (client ? name : error); };
+        };
+        auto context = std::make_unique<QObject>();
+        NetAccess::withClient(nullptr, record(QStringLiteral("first")));
+        NetAccess::withClient(context.get(), record(QStringLiteral("gone")));
+        NetAccess::withClient(nullptr, record(QStringLiteral("third")));
+        QVERIFY(ran.isEmpty());
+        context.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{QStringLiteral("first"), QStringLiteral("third")}), 5000);
+        // Once the module is loaded a use runs at once.
+        NetAccess::withClient(nullptr, record(QStringLiteral("at once")));
+        QCOMPARE(ran.last(), QStringLiteral("at once"));
     }
 
     void controllerDestroyedDuringCall()
