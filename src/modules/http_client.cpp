@@ -13,6 +13,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <memory>
+#include <mutex>
+
 namespace {
 
 constexpr qint64 kPictureCacheBytes = 200LL * 1024 * 1024;
@@ -93,6 +96,60 @@ private:
     bool m_stopped = false;
 };
 
+// The disk cache behind a lock: the cache is not made for threads, and each use is short.
+class DiskPictureCache final : public PictureCache {
+public:
+    DiskPictureCache() { m_cache.setMaximumCacheSize(kPictureCacheBytes); }
+
+    void setDirectory(const QString &dir)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cache.setCacheDirectory(dir);
+    }
+
+    std::optional<QByteArray> find(const QUrl &url) override
+    {
+        const std::lock_guard lock(m_mutex);
+        const QNetworkCacheMetaData meta = m_cache.metaData(url);
+        if (!meta.isValid() || meta.expirationDate() <= QDateTime::currentDateTimeUtc())
+            return std::nullopt;
+        std::unique_ptr<QIODevice> stored(m_cache.data(url));
+        if (!stored)
+            return std::nullopt;
+        return stored->readAll();
+    }
+
+    void store(const QUrl &url, const QByteArray &data, int days) override
+    {
+        QNetworkCacheMetaData meta;
+        meta.setUrl(url);
+        meta.setSaveToDisk(true);
+        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(days));
+        meta.setLastModified(QDateTime::currentDateTimeUtc());
+        const std::lock_guard lock(m_mutex);
+        if (QIODevice *out = m_cache.prepare(meta)) {
+            out->write(data);
+            m_cache.insert(out);
+        }
+    }
+
+    void forget(const QUrl &url) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cache.remove(url);
+    }
+
+    void clear() override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cache.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    QNetworkDiskCache m_cache;
+};
+
 class QtClient final : public HttpClient {
 public:
     QtClient() { m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy); }
@@ -124,40 +181,9 @@ public:
         m_ssl = ssl;
     }
 
-    void setCacheDirectory(const QString &dir) override
-    {
-        m_cacheDir = dir;
-        if (m_cache)
-            m_cache->setCacheDirectory(dir);
-    }
+    void setCacheDirectory(const QString &dir) override { m_pictures->setDirectory(dir); }
 
-    std::optional<QByteArray> cachedPicture(const QUrl &url) override
-    {
-        const QNetworkCacheMetaData meta = cache().metaData(url);
-        if (!meta.isValid() || meta.expirationDate() <= QDateTime::currentDateTimeUtc())
-            return std::nullopt;
-        std::unique_ptr<QIODevice> stored(cache().data(url));
-        if (!stored)
-            return std::nullopt;
-        return stored->readAll();
-    }
-
-    void storePicture(const QUrl &url, const QByteArray &data, int days) override
-    {
-        QNetworkCacheMetaData meta;
-        meta.setUrl(url);
-        meta.setSaveToDisk(true);
-        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(days));
-        meta.setLastModified(QDateTime::currentDateTimeUtc());
-        if (QIODevice *out = cache().prepare(meta)) {
-            out->write(data);
-            cache().insert(out);
-        }
-    }
-
-    void forgetPicture(const QUrl &url) override { cache().remove(url); }
-
-    void clearPictures() override { cache().clear(); }
+    std::shared_ptr<PictureCache> pictures() override { return m_pictures; }
 
 private:
     QNetworkRequest request(const QUrl &url, int stallMs) const
@@ -175,20 +201,8 @@ private:
         return req;
     }
 
-    QNetworkDiskCache &cache()
-    {
-        if (!m_cache) {
-            m_cache = std::make_unique<QNetworkDiskCache>();
-            m_cache->setCacheDirectory(m_cacheDir);
-            m_cache->setMaximumCacheSize(kPictureCacheBytes);
-        }
-        return *m_cache;
-    }
-
     QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
-    QString m_cacheDir;
-    std::unique_ptr<QNetworkDiskCache> m_cache;
-    // Last: its replies are gone before the cache.
+    std::shared_ptr<DiskPictureCache> m_pictures = std::make_shared<DiskPictureCache>();
     QNetworkAccessManager m_manager;
 };
 

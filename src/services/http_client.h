@@ -28,6 +28,18 @@ public:
     virtual QByteArray takeBody() = 0; // what arrived and was not handed to data
 };
 
+// Web pictures kept on disk (by address, each until its expiry). Safe to use from any thread, so
+// that the workers decoding pictures read and write it.
+class PictureCache {
+public:
+    virtual ~PictureCache() = default;
+
+    virtual std::optional<QByteArray> find(const QUrl &url) = 0; // a copy not yet expired
+    virtual void store(const QUrl &url, const QByteArray &data, int days) = 0;
+    virtual void forget(const QUrl &url) = 0;
+    virtual void clear() = 0;
+};
+
 // The console's HTTP client with the picture cache on disk: Qt Network in a module of its own
 // (libqel_http.so), which the console loads after its first screen shows (see NetAccess). Used
 // from the interface thread only.
@@ -42,12 +54,9 @@ public:
     // HTTPS trusts the system's roots plus the authorities in this PEM file (none when empty).
     virtual void setTrustedCaFile(const QString &caFile) = 0;
 
-    // The picture cache on disk.
+    // The picture cache on disk; it may outlive the client.
     virtual void setCacheDirectory(const QString &dir) = 0;
-    virtual std::optional<QByteArray> cachedPicture(const QUrl &url) = 0; // a copy not yet expired
-    virtual void storePicture(const QUrl &url, const QByteArray &data, int days) = 0;
-    virtual void forgetPicture(const QUrl &url) = 0;
-    virtual void clearPictures() = 0;
+    virtual std::shared_ptr<PictureCache> pictures() = 0;
 };
 
 // What the module's one entry point returns.

@@ -9,32 +9,16 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
-#include <atomic>
 #include <coroutine>
 #include <deque>
-#include <mutex>
 
 namespace {
 
-// The module, once per process.
-std::atomic<HttpLibrary *> g_library{nullptr};
-std::atomic<bool> g_loadDone{false};
-std::once_flag g_loadOnce;
-std::atomic<bool> g_preloadStarted{false};
-QString g_loadError; // written once, inside the load
+RuntimeModule g_httpModule(QEL_HTTP_MODULE, QEL_HTTP_ENTRY, "the HTTP client");
 
-HttpLibrary *loadLibrary()
+HttpLibrary *loadedLibrary()
 {
-    std::call_once(g_loadOnce, [] {
-        g_library.store(static_cast<HttpLibrary *>(loadRuntimeModule(QEL_HTTP_MODULE, QEL_HTTP_ENTRY, &g_loadError)));
-        g_loadDone.store(true);
-    });
-    return g_library.load();
-}
-
-QString loadFailure()
-{
-    return QStringLiteral("the HTTP client cannot be used: ") + g_loadError;
+    return static_cast<HttpLibrary *>(g_httpModule.loaded());
 }
 
 struct PendingUse {
@@ -77,8 +61,8 @@ HttpClient &clientOf(NetState &s, HttpLibrary &library)
 void runPending()
 {
     NetState &s = state();
-    HttpLibrary *library = g_library.load();
-    const QString error = library ? QString() : loadFailure();
+    HttpLibrary *library = loadedLibrary();
+    const QString error = library ? QString() : g_httpModule.failure();
     while (!s.pending.empty()) {
         PendingUse next = std::move(s.pending.front());
         s.pending.pop_front();
@@ -95,7 +79,7 @@ void askLoad(NetState &s)
     s.loadAsked = true;
     QPointer<QObject> anchor(&s.anchor);
     QThreadPool::globalInstance()->start([anchor] {
-        loadLibrary();
+        g_httpModule.load();
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app,
@@ -162,9 +146,9 @@ struct TransferDone {
 void NetAccess::withClient(QObject *context, Use use)
 {
     NetState &s = state();
-    if (s.pending.empty() && g_loadDone.load()) {
-        HttpLibrary *library = g_library.load();
-        use(library ? &clientOf(s, *library) : nullptr, library ? QString() : loadFailure());
+    if (s.pending.empty() && g_httpModule.loadDone()) {
+        HttpLibrary *library = loadedLibrary();
+        use(library ? &clientOf(s, *library) : nullptr, library ? QString() : g_httpModule.failure());
         return;
     }
     s.pending.push_back(PendingUse{QPointer<QObject>(context), context != nullptr, std::move(use)});
@@ -177,7 +161,7 @@ QCoro::Task<std::unique_ptr<HttpTransfer>> NetAccess::send(Request request, QStr
     HttpClient *client = co_await ClientReady(&guard);
     if (!client) {
         if (error)
-            *error = loadFailure();
+            *error = g_httpModule.failure();
         co_return std::unique_ptr<HttpTransfer>();
     }
     std::unique_ptr<HttpTransfer> transfer = co_await TransferDone(*client, request);
@@ -186,17 +170,15 @@ QCoro::Task<std::unique_ptr<HttpTransfer>> NetAccess::send(Request request, QStr
 
 void NetAccess::preload()
 {
-    if (g_loadDone.load() || g_preloadStarted.exchange(true))
-        return;
-    QThreadPool::globalInstance()->start([] { loadLibrary(); });
+    g_httpModule.preload();
 }
 
 bool NetAccess::loadNow(QString *error)
 {
-    if (loadLibrary())
+    if (g_httpModule.load())
         return true;
     if (error)
-        *error = loadFailure();
+        *error = g_httpModule.failure();
     return false;
 }
 

@@ -5,19 +5,12 @@
 #include "utils/image_decode.h"
 
 #include <QCache>
-#include <QDateTime>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-struct Decoded {
-    QImage image;
-    bool fullSize = false; // not decoded down
-    QString error;
-};
 
 struct CachedPicture {
     QImage image;
@@ -35,6 +28,13 @@ QCache<QString, CachedPicture> &memory()
 }
 
 } // namespace
+
+struct ImageLoad::Decoded {
+    QImage image;
+    bool fullSize = false; // not decoded down
+    bool notCached = false; // the disk cache had no copy: the picture is fetched
+    QString error;
+};
 
 ImageLoad::ImageLoad(Kind kind, QString source, bool cached, QSize bound, QObject *parent)
     : QObject(parent), m_kind(kind), m_source(std::move(source)), m_cached(cached), m_bound(bound)
@@ -83,7 +83,7 @@ void ImageLoad::forget(const QString &url)
     memory().remove(url);
     NetAccess::withClient(nullptr, [url = QUrl(url)](HttpClient *client, const QString &) {
         if (client)
-            client->forgetPicture(url);
+            client->pictures()->forget(url);
     });
 }
 
@@ -99,12 +99,20 @@ void ImageLoad::start()
     m_started = true;
     switch (m_kind) {
     case Kind::bytes:
-        decodeLater(m_data, false);
-        m_data.clear();
+        decodeLater([data = std::exchange(m_data, {})](Decoded &) { return data; }, false);
         return;
     case Kind::asset:
     case Kind::file:
-        decodeLater({}, false, m_source);
+        decodeLater(
+            [path = m_source](Decoded &d) {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly)) {
+                    d.error = f.errorString();
+                    return QByteArray();
+                }
+                return f.readAll();
+            },
+            false);
         return;
     case Kind::network:
         break;
@@ -122,9 +130,27 @@ void ImageLoad::start()
             return;
         }
     }
-    NetAccess::withClient(this, [this](HttpClient *client, const QString &error) {
+    withClient([this](HttpClient &client) {
+        if (!m_cached) {
+            fetch(client);
+            return;
+        }
+        // The disk cache is read on the worker; without a copy there, the picture is fetched.
+        decodeLater(
+            [cache = client.pictures(), url = QUrl(m_source)](Decoded &d) {
+                std::optional<QByteArray> stored = cache->find(url);
+                d.notCached = !stored;
+                return stored ? std::move(*stored) : QByteArray();
+            },
+            true);
+    });
+}
+
+void ImageLoad::withClient(std::function<void(HttpClient &)> use)
+{
+    NetAccess::withClient(this, [this, use = std::move(use)](HttpClient *client, const QString &error) {
         if (client)
-            fetch(*client);
+            use(*client);
         else
             QTimer::singleShot(0, this, [this, error] { finishFailed(error); });
     });
@@ -132,17 +158,10 @@ void ImageLoad::start()
 
 void ImageLoad::fetch(HttpClient &client)
 {
-    const QUrl url(m_source);
-    if (m_cached) {
-        if (std::optional<QByteArray> stored = client.cachedPicture(url)) {
-            decodeLater(std::move(*stored), true);
-            return;
-        }
-    }
     HttpTransfer::Handlers handlers;
     handlers.progress = [this](qint64 received, qint64 total) { emit progress(received, total); };
     handlers.finished = [this] { onTransferFinished(); };
-    m_transfer = client.get(url, 30000, std::move(handlers));
+    m_transfer = client.get(QUrl(m_source), 30000, std::move(handlers));
 }
 
 // The transfer goes with the job.
@@ -154,37 +173,41 @@ void ImageLoad::onTransferFinished()
         finishFailed(m_transfer->errorText());
         return;
     }
-    const QByteArray data = m_transfer->takeBody();
-    if (m_cached && !data.isEmpty())
-        NetAccess::withClient(nullptr, [url = QUrl(m_source), data](HttpClient *client, const QString &) {
-            if (client)
-                client->storePicture(url, data, kCacheDays);
-        });
-    decodeLater(data, m_cached);
+    QByteArray data = m_transfer->takeBody();
+    if (!m_cached) {
+        decodeLater([data = std::move(data)](Decoded &) { return data; }, false);
+        return;
+    }
+    withClient([this, data = std::move(data)](HttpClient &client) {
+        decodeLater(
+            [cache = client.pictures(), url = QUrl(m_source), data](Decoded &) {
+                if (!data.isEmpty())
+                    cache->store(url, data, kCacheDays);
+                return data;
+            },
+            true);
+    });
 }
 
-void ImageLoad::decodeLater(QByteArray data, bool storeInMemory, QString fromFile)
+void ImageLoad::decodeLater(std::function<QByteArray(Decoded &)> obtain, bool storeInMemory)
 {
     auto *watcher = new QFutureWatcher<Decoded>(this);
     connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, storeInMemory] {
         const Decoded d = watcher->result();
         watcher->deleteLater();
-        if (d.image.isNull())
+        if (d.notCached)
+            withClient([this](HttpClient &client) { fetch(client); });
+        else if (d.image.isNull())
             finishFailed(d.error.isEmpty() ? QStringLiteral("not a picture") : d.error);
         else
             finishLoaded(d.image, storeInMemory, d.fullSize);
     });
     const QSize bound = m_bound;
-    watcher->setFuture(QtConcurrent::run([data = std::move(data), fromFile = std::move(fromFile), bound]() mutable {
+    watcher->setFuture(QtConcurrent::run([obtain = std::move(obtain), bound] {
         Decoded d;
-        if (!fromFile.isEmpty()) {
-            QFile f(fromFile);
-            if (!f.open(QIODevice::ReadOnly)) {
-                d.error = f.errorString();
-                return d;
-            }
-            data = f.readAll();
-        }
+        const QByteArray data = obtain(d);
+        if (!d.error.isEmpty() || d.notCached)
+            return d;
         d.image = ImageDecode::decode(data, bound, &d.error);
         d.fullSize = !d.image.isNull() && d.image.size() == ImageDecode::header(data).uprightSize();
         return d;

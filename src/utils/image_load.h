@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class HttpClient;
@@ -53,9 +53,13 @@ signals:
     void failed(const QString &reason);
 
 private:
+    struct Decoded;
+
     ImageLoad(Kind kind, QString source, bool cached, QSize bound, QObject *parent);
-    // Decodes on a worker thread; with fromFile set, the file is also read there.
-    void decodeLater(QByteArray data, bool storeInMemory, QString fromFile = {});
+    // Obtains the bytes (reading a file or the disk cache) and decodes them on a worker thread.
+    void decodeLater(std::function<QByteArray(Decoded &)> obtain, bool storeInMemory);
+    // Runs use with the HTTP client once it is loaded, or fails.
+    void withClient(std::function<void(HttpClient &)> use);
     void finishLoaded(const QImage &image, bool storeInMemory, bool fullSize);
     void finishFailed(const QString &reason);
     void fetch(HttpClient &client);

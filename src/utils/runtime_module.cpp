@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <dlfcn.h>
 
@@ -29,4 +30,25 @@ void *loadRuntimeModule(const char *file, const char *entry, QString *error)
     if (!result)
         return failed(QStringLiteral("the module %1 is not usable (no %2)").arg(path, QString::fromLatin1(entry)));
     return result;
+}
+
+void *RuntimeModule::load()
+{
+    std::call_once(m_once, [this] {
+        m_result.store(loadRuntimeModule(m_file, m_entry, &m_error));
+        m_done.store(true);
+    });
+    return m_result.load();
+}
+
+void RuntimeModule::preload()
+{
+    if (m_done.load() || m_preloadStarted.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([this] { load(); });
+}
+
+QString RuntimeModule::failure() const
+{
+    return QString::fromLatin1(m_what) + QStringLiteral(" cannot be used: ") + m_error;
 }

@@ -9,23 +9,11 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 namespace {
 
-XlsxLibrary *xlsxLibrary(QString *error)
-{
-    static std::once_flag once;
-    static XlsxLibrary *library = nullptr;
-    static QString loadError;
-    std::call_once(once, [] {
-        library = static_cast<XlsxLibrary *>(loadRuntimeModule(QEL_XLSX_MODULE, QEL_XLSX_ENTRY, &loadError));
-    });
-    if (!library)
-        *error = QStringLiteral("the spreadsheet writer cannot be used: ") + loadError;
-    return library;
-}
+RuntimeModule g_xlsxModule(QEL_XLSX_MODULE, QEL_XLSX_ENTRY, "the spreadsheet writer");
 
 } // namespace
 
@@ -36,10 +24,9 @@ XlsxWriter::XlsxWriter(const QString &targetPath, const QString &sheetName) : m_
         fail(targetPath + QStringLiteral(": not a file name"));
         return;
     }
-    QString loadError;
-    XlsxLibrary *library = xlsxLibrary(&loadError);
+    auto *library = static_cast<XlsxLibrary *>(g_xlsxModule.load());
     if (!library) {
-        fail(loadError);
+        fail(g_xlsxModule.failure());
         return;
     }
     // A name of our own beside the target, so that the final move stays within one file system.

@@ -94,7 +94,7 @@ private slots:
     {
         startStore(true);
         ImageLoad::clearMemoryCache();
-        NetAccess::withClient(nullptr, [](HttpClient *client, const QString &) { client->clearPictures(); });
+        NetAccess::withClient(nullptr, [](HttpClient *client, const QString &) { client->pictures()->clear(); });
     }
     void cleanup()
     {
