@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -16,9 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("qel-console"));
     QApplication::setOrganizationName(QStringLiteral("qel"));
     QApplication::setApplicationDisplayName(QStringLiteral("管理后台"));
-    // The window manager matches the window with the installed desktop entry and its icon.
+    // The window manager matches the window with the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("qel-console"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo.svg")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Qel admin console"));

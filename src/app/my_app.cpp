@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -83,13 +84,15 @@ void MyApp::start()
 
     if (qEnvironmentVariableIsSet("QEL_STARTUP_PROBE"))
         installStartupProbe(screens);
-    // The call transport and the HTTP client load on a worker thread once the first screen is up
-    // (a call or transfer made earlier loads its module itself).
+    // Once the first screen is up: the window icon (it loads the SVG icon engine), then the call
+    // transport and the HTTP client on a worker thread (a call or transfer made earlier loads its
+    // module itself). The icon comes first so that its engine is not loaded while a module is.
     connect(screens, &StackNavigator::routeChanged, this, [this](const QString &route) {
-        if (m_transportRequested || route == QLatin1String("/"))
+        if (m_firstScreenShown || route == QLatin1String("/"))
             return;
-        m_transportRequested = true;
+        m_firstScreenShown = true;
         QTimer::singleShot(0, this, [] {
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo.svg")));
             CallTransport::preload();
             NetAccess::preload();
         });

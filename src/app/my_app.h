@@ -31,5 +31,5 @@ private:
     Router *m_router;
     std::unique_ptr<WidgetFileDialogs> m_fileDialogs;
     AppWindow *m_window = nullptr;
-    bool m_transportRequested = false;
+    bool m_firstScreenShown = false;
 };

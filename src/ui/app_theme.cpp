@@ -3,7 +3,10 @@
 #include "services/services.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStyleFactory>
+
+#include <cstdlib>
 
 namespace {
 
@@ -226,11 +229,44 @@ const ExtBaseColorTheme &AppColors::base()
     return AppTheme::current().base;
 }
 
+namespace {
+
+// The weights the family has faces for; the fonts do not change while the console runs.
+const QList<int> &familyWeights()
+{
+    static const QList<int> weights = [] {
+        QList<int> found;
+        for (const QString &style : QFontDatabase::styles(AppTextStyles::family()))
+            found.append(QFontDatabase::weight(AppTextStyles::family(), style));
+        return found;
+    }();
+    return weights;
+}
+
+} // namespace
+
+int AppTextStyles::drawnWeight(int weight)
+{
+    // Only bold and heavier are drawn emboldened when the family lacks them; a weight in between
+    // without a face of its own is drawn with the nearest lighter face as it is.
+    if (weight <= QFont::Normal || weight >= QFont::Bold)
+        return weight;
+    const QList<int> &faces = familyWeights();
+    if (faces.isEmpty() || faces.contains(weight))
+        return weight;
+    int nearest = faces.front();
+    for (int face : faces)
+        if (std::abs(face - weight) < std::abs(nearest - weight)
+            || (std::abs(face - weight) == std::abs(nearest - weight) && face < nearest))
+            nearest = face;
+    return nearest < weight ? nearest : weight;
+}
+
 QFont AppTextStyles::font(int pixelSize, int weight)
 {
     QFont f(family());
     f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
+    f.setWeight(QFont::Weight(drawnWeight(weight)));
     return f;
 }
 

@@ -111,6 +111,10 @@ public:
     // The font every text uses; Chinese must not fall back to Japanese glyph shapes.
     static QString family() { return QStringLiteral("Noto Sans CJK SC"); }
     static QFont font(int pixelSize, int weight = 400);
+    // The weight a text is drawn at: a weight the family has no face for and that the nearest
+    // lighter face draws as it is (a medium without a medium face) becomes that face's weight, so
+    // such texts share that face's font engine. Every font of the console's texts goes through it.
+    static int drawnWeight(int weight);
     // The Material icon font at a pixel size; an icon's name drawn in it is the icon.
     static QFont iconFont(int pixelSize);
 };

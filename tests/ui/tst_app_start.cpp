@@ -66,6 +66,9 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("管理后台"));
         QCOMPARE(AppTheme::current().name, QStringLiteral("light"));
         QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0xFF2196F3u));
+        // The console's icon follows once the first screen is up.
+        QTRY_VERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->windowIcon().pixmap(48).isNull());
 
         Loading::Busy busy = Loading::busy(QStringLiteral("正在加载"));
         QCOMPARE(window->overlay()->mode(), LoadingOverlay::Mode::Busy);

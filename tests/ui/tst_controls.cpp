@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -299,6 +300,36 @@ private slots:
         QCOMPARE(t.effectiveColor(), QColor(0xFF1B1B1Fu));
         AppTheme::instance().apply(AppTheme::dark());
         QCOMPARE(t.effectiveColor(), QColor(0xFFC7C6CAu));
+    }
+
+    void drawnWeightLooksAsAsked_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("weight");
+        for (int weight : {300, 400, 500, 600, 700})
+            for (int size : {14, 16})
+                QTest::addRow("%d px, weight %d", size, weight) << size << weight;
+    }
+    // A text's weight may be replaced by the face it is drawn with, never drawn differently.
+    void drawnWeightLooksAsAsked()
+    {
+        QFETCH(int, size);
+        QFETCH(int, weight);
+        QFont asked(AppTextStyles::family());
+        asked.setPixelSize(size);
+        asked.setWeight(QFont::Weight(weight));
+        const QFont drawn = AppTextStyles::font(size, weight);
+        QVERIFY(drawn.weight() == weight || drawn.weight() < weight);
+        const auto render = [](const QFont &font) {
+            QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("管理后台 Sign in 1024"));
+            return image;
+        };
+        QCOMPARE(render(drawn), render(asked));
     }
 
     void iconTextShrinksToFit()

@@ -337,9 +337,16 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, entry);
         QFETCH(QString, wording);
-        QString error;
-        QVERIFY(!loadRuntimeModule(file.constData(), entry.constData(), &error));
-        QVERIFY2(error.contains(wording) && error.contains(QString::fromLatin1(file)), qPrintable(error));
+        RuntimeModule module(file.constData(), entry.constData(), "the call transport");
+        QVERIFY(!module.loadDone());
+        QVERIFY(!module.load());
+        QVERIFY(module.loadDone());
+        QVERIFY(!module.loaded());
+        module.preload(); // a failed load is not tried again
+        const QString error = module.failure();
+        QVERIFY2(error.startsWith(QStringLiteral("the call transport cannot be used: ")) && error.contains(wording)
+                     && error.contains(QString::fromLatin1(file)),
+                 qPrintable(error));
         // The transport itself is loaded by the calls made so far.
         QVERIFY(CallTransport::loaded());
     }

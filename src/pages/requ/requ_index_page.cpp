@@ -165,8 +165,9 @@ void RequIndexPage::restyleHeader()
         AppColors::primaryContainer().isValid() ? AppColors::primaryContainer() : AppColors::lightBlue();
     m_table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; padding: 0px; "
-                       "font-family: \"%3\"; font-size: 14px; font-weight: 500; }")
-            .arg(fill.name(QColor::HexArgb), AppColors::onSurface().name(QColor::HexArgb), AppTextStyles::family()));
+                       "font-family: \"%3\"; font-size: 14px; font-weight: %4; }")
+            .arg(fill.name(QColor::HexArgb), AppColors::onSurface().name(QColor::HexArgb), AppTextStyles::family(),
+                 QString::number(AppTextStyles::drawnWeight(500))));
 }
 
 void RequIndexPage::redraw(const QStringList &ids)

@@ -118,9 +118,9 @@ UserIndexPage::UserIndexPage(QWidget *parent)
 void UserIndexPage::styleHeader()
 {
     const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; "
-                                         "padding-left: 0px; font-family: \"%3\"; font-size: 15px; font-weight: 500; }")
+                                         "padding-left: 0px; font-family: \"%3\"; font-size: 15px; font-weight: %4; }")
                               .arg(AppColors::primaryContainer().name(), AppColors::onSurface().name(),
-                                   AppTextStyles::family());
+                                   AppTextStyles::family(), QString::number(AppTextStyles::drawnWeight(500)));
     m_table->horizontalHeader()->setStyleSheet(sheet);
     QPalette pal = m_empty ? m_empty->palette() : QPalette();
     pal.setColor(QPalette::WindowText, AppColors::outline());
