@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 struct CachedPicture {
@@ -20,11 +23,19 @@ struct CachedPicture {
 // Decoded web pictures that asked for caching, by address; cost in kilobytes.
 struct MemoryCache {
     QCache<QString, CachedPicture> pictures{64 * 1024};
+    // Counts the pictures forgotten. A load that saw a forget while under way keeps its picture
+    // out of the caches: it may be the one that was just replaced.
+    std::shared_ptr<std::atomic<quint64>> forgets = std::make_shared<std::atomic<quint64>>(0);
 };
+
+MemoryCache &cacheState()
+{
+    return Services::to("ImageLoad").local<MemoryCache>();
+}
 
 QCache<QString, CachedPicture> &memory()
 {
-    return Services::to("ImageLoad").local<MemoryCache>().pictures;
+    return cacheState().pictures;
 }
 
 } // namespace
@@ -80,6 +91,7 @@ QImage ImageLoad::memoryCached(const QString &url, QSize bound)
 
 void ImageLoad::forget(const QString &url)
 {
+    ++*cacheState().forgets;
     memory().remove(url);
     NetAccess::withClient(nullptr, [url = QUrl(url)](HttpClient *client, const QString &) {
         if (client)
@@ -118,6 +130,7 @@ void ImageLoad::start()
         break;
     }
 
+    m_forgetsAtStart = cacheState().forgets->load();
     const QUrl url(m_source);
     if (!NetAccess::isWebUrl(url)) {
         QTimer::singleShot(0, this, [this] { finishFailed(QStringLiteral("not a web address")); });
@@ -180,8 +193,9 @@ void ImageLoad::onTransferFinished()
     }
     withClient([this, data = std::move(data)](HttpClient &client) {
         decodeLater(
-            [cache = client.pictures(), url = QUrl(m_source), data](Decoded &) {
-                if (!data.isEmpty())
+            [cache = client.pictures(), url = QUrl(m_source), data, forgets = cacheState().forgets,
+             seen = m_forgetsAtStart](Decoded &) {
+                if (!data.isEmpty() && forgets->load() == seen)
                     cache->store(url, data, kCacheDays);
                 return data;
             },
@@ -219,7 +233,7 @@ void ImageLoad::finishLoaded(const QImage &image, bool storeInMemory, bool fullS
     if (m_finished)
         return;
     m_finished = true;
-    if (storeInMemory)
+    if (storeInMemory && cacheState().forgets->load() == m_forgetsAtStart)
         memory().insert(m_source, new CachedPicture{image, fullSize},
                         int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
     emit loaded(image);

@@ -18,7 +18,8 @@ class HttpTransfer;
 // transfer). Jobs are owned by the widget that shows the picture.
 //
 // Web pictures that ask for caching are kept in memory and in the shared disk cache for a week;
-// an upload or removal through FileUtil drops the entries of that address at once.
+// an upload or removal through FileUtil drops the entries of that address at once, and a load
+// under way then keeps its picture out of the caches (it may be the replaced one).
 class ImageLoad final : public QObject {
     Q_OBJECT
 public:
@@ -72,5 +73,6 @@ private:
     QSize m_bound;
     bool m_started = false;
     bool m_finished = false;
+    quint64 m_forgetsAtStart = 0; // pictures forgotten before this load started
     std::unique_ptr<HttpTransfer> m_transfer;
 };

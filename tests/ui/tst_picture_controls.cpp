@@ -209,6 +209,41 @@ private slots:
         QCOMPARE(afterUpload->image().size(), QSize(30, 10));
     }
 
+    // A picture replaced while it was loading is not kept: the next showing fetches the new one.
+    void replacedWhileLoadingIsNotCached()
+    {
+        const QString path = QStringLiteral("/qeltag/4.jpg");
+        m_store->put(QStringLiteral("qeltag"), QStringLiteral("4.jpg"), jpeg(positional(QSize(300, 100))));
+        const QString url = m_store->base() + path;
+        const auto show = [&] {
+            auto box = std::make_unique<ImageWidget>(url, ImageWidgetType::network);
+            box->setBoxSize(90, 30);
+            box->setCached(true);
+            box->show();
+            return box;
+        };
+        m_store->pieceDelayMs = 500; // the old picture's pieces come slowly
+        auto old = show();
+        QTRY_COMPARE(gets(path), 1);
+        m_store->pieceDelayMs = 5;
+        QCOMPARE(
+            runTask(FileUtil::up2Mio(QStringLiteral("qeltag"), QStringLiteral("4.jpg"), jpeg(positional({30, 10})))),
+            FileUtil::kStored);
+        QCOMPARE(old->state(), ImageWidget::State::loading);
+        QTRY_COMPARE(old->state(), ImageWidget::State::shown);
+        QCOMPARE(old->image().size(), QSize(90, 30)); // the old picture, decoded to the box
+
+        auto next = show();
+        QTRY_COMPARE(next->state(), ImageWidget::State::shown);
+        QCOMPARE(gets(path), 2);
+        QCOMPARE(next->image().size(), QSize(30, 10));
+        ImageLoad::clearMemoryCache();
+        auto fromDisk = show();
+        QTRY_COMPARE(fromDisk->state(), ImageWidget::State::shown);
+        QCOMPARE(gets(path), 2);
+        QCOMPARE(fromDisk->image().size(), QSize(30, 10));
+    }
+
     void avatar_data()
     {
         QTest::addColumn<QelOss>("oss");
