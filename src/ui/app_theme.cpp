@@ -248,18 +248,25 @@ const QList<int> &familyWeights()
 int AppTextStyles::drawnWeight(int weight)
 {
     // Only bold and heavier are drawn emboldened when the family lacks them; a weight in between
-    // without a face of its own is drawn with the nearest lighter face as it is.
+    // without a face of its own is drawn with the nearest face as it is. Only a lighter face that
+    // is nearer than every other is asked for directly: on a tie the font matcher chooses.
     if (weight <= QFont::Normal || weight >= QFont::Bold)
         return weight;
     const QList<int> &faces = familyWeights();
     if (faces.isEmpty() || faces.contains(weight))
         return weight;
     int nearest = faces.front();
-    for (int face : faces)
-        if (std::abs(face - weight) < std::abs(nearest - weight)
-            || (std::abs(face - weight) == std::abs(nearest - weight) && face < nearest))
+    bool tie = false;
+    for (int face : faces.mid(1)) {
+        const int d = std::abs(face - weight);
+        if (d < std::abs(nearest - weight)) {
             nearest = face;
-    return nearest < weight ? nearest : weight;
+            tie = false;
+        } else if (d == std::abs(nearest - weight) && face != nearest) {
+            tie = true;
+        }
+    }
+    return nearest < weight && !tie ? nearest : weight;
 }
 
 QFont AppTextStyles::font(int pixelSize, int weight)
