@@ -12,7 +12,7 @@
 // The page runs offscreen over a fake backend that answers its first request "no applications".
 // Medians of R runs.
 #include "bench_figures.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "pages/requ/requ_index_page.h"
 #include "pages/requ/requ_list_model.h"
 #include "requ_sample.h"

@@ -1,7 +1,7 @@
 #include "controls/refresh_view.h"
 
 #include "i18n/fixed_texts.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "ui/app_theme.h"
 
 #include <QAbstractItemView>

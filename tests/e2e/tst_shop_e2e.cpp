@@ -11,7 +11,7 @@
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
 #include "models/shop_info_model.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "pages/shop/shop_del_dialog.h"
 #include "pages/shop/shop_index_controller.h"
 #include "pages/shop/shop_index_page.h"

@@ -13,7 +13,7 @@
 #include "pages/goods/prod_star_model.h"
 #include "pages/goods/prod_star_page.h"
 #include "pages/goods/prod_star_pictures_delegate.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "ui/app_theme.h"
 #include "utils/image_load.h"
 #include "utils/time_util.h"

@@ -15,7 +15,7 @@
 #include "controls/title_text_widget.h"
 #include "i18n/translation.h"
 #include "models/pb_variant.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "pages/requ/requ_export_dialog.h"
 #include "pages/requ/requ_index_page.h"
 #include "pages/requ/requ_info_page.h"

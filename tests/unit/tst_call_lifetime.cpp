@@ -3,7 +3,7 @@
 #include "api/call_transport.h"
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "services/net_access.h"
 #include "support/test_env.h"
 

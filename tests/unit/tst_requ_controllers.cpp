@@ -3,7 +3,7 @@
 // the steps it sends by status, flow and organisation, the rights they ask, and their answers.
 #include "i18n/translation.h"
 #include "models/pb_variant.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "pages/requ/requ_index_controller.h"
 #include "pages/requ/requ_info_controller.h"
 #include "support/requ_pages.h"

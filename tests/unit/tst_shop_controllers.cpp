@@ -4,7 +4,7 @@
 #include "i18n/translation.h"
 #include "models/pb_variant.h"
 #include "models/shop_info_model.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "pages/shop/shop_index_controller.h"
 #include "pages/shop/shop_info_controller.h"
 #include "support/fake_fixtures.h"

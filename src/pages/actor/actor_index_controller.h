@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "qshop.pb.h"
 #include "services/qel_acl.h"
 

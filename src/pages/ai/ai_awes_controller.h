@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/awe_model.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "quser.pb.h"
 #include "services/loading.h"
 

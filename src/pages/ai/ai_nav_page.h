@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/rail_nav_page.h"
+#include "controls/rail_nav_page.h"
 
 // The health-assistant section: the rail "健康助手" beside the symptom library and the checkup
 // templates.

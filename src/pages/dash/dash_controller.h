@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "qcart.pb.h"
 #include "qshop.pb.h"
 

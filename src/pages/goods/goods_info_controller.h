@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/logo_info.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "qshop.pb.h"
 
 #include <QCoroTask>

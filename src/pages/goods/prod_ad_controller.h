@@ -2,7 +2,7 @@
 
 #include "models/logo_info.h"
 #include "models/tree_view_controller.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "qcata.pb.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/topic_model.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 
 #include <QCoroTask>
 #include <QString>

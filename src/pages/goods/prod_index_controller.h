@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/controller.h"
-#include "pages/refresh_controller.h"
+#include "controllers/controller.h"
+#include "controllers/refresh_controller.h"
 #include "qshop.pb.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/rail_nav_page.h"
+#include "controls/rail_nav_page.h"
 
 // The publishing section: the rail "发布管理" (shown only with the hall right) beside the pages of
 // banners, categories and the two kinds of quick entries.

@@ -5,7 +5,7 @@
 #include "i18n/fixed_texts.h"
 #include "models/pb_variant.h"
 #include "models/requ_export.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "services/file_dialogs.h"
 #include "services/loading.h"
 #include "services/navigation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/requ_codes.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "qcart.pb.h"
 
 #include <QCoroTask>

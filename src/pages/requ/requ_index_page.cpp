@@ -9,7 +9,7 @@
 #include "controls/text_widget.h"
 #include "controls/themed_icon.h"
 #include "i18n/fixed_texts.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "pages/requ/requ_export_dialog.h"
 #include "pages/requ/requ_list_model.h"
 #include "ui/app_bar_widget.h"

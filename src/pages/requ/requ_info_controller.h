@@ -3,7 +3,7 @@
 #include "models/hd_due_model.h"
 #include "models/requ_flow.h"
 #include "models/user_info.h"
-#include "pages/controller.h"
+#include "controllers/controller.h"
 #include "qcart.pb.h"
 #include "quser.pb.h"
 

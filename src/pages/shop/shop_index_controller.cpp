@@ -4,7 +4,7 @@
 #include "api/qel_shop.h"
 #include "i18n/fixed_texts.h"
 #include "models/pb_variant.h"
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 #include "services/loading.h"
 #include "services/navigation.h"
 #include "services/session.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/user_info.h"
-#include "pages/controller.h"
-#include "pages/list_paging_controller.h"
+#include "controllers/controller.h"
+#include "controllers/list_paging_controller.h"
 #include "quser.pb.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

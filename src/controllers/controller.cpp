@@ -1,4 +1,4 @@
-#include "pages/controller.h"
+#include "controllers/controller.h"
 
 #include "services/window_events.h"
 

@@ -1,4 +1,4 @@
-#include "pages/list_paging_controller.h"
+#include "controllers/list_paging_controller.h"
 
 #include <QPointer>
 

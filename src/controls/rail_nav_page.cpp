@@ -1,4 +1,4 @@
-#include "pages/rail_nav_page.h"
+#include "controls/rail_nav_page.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

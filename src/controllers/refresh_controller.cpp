@@ -1,4 +1,4 @@
-#include "pages/refresh_controller.h"
+#include "controllers/refresh_controller.h"
 
 void RefreshController::set(Header header, Footer footer)
 {
