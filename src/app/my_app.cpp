@@ -4,10 +4,12 @@
 #include "app/app_pages.h"
 #include "app/app_window.h"
 #include "app/widget_file_dialogs.h"
+#include "app/widget_questions.h"
 #include "i18n/translation.h"
 #include "services/config.h"
 #include "services/net_access.h"
 #include "ui/app_theme.h"
+#include "ui/focus_rule.h"
 #include "ui/router.h"
 #include "ui/window_util.h"
 
@@ -21,7 +23,8 @@
 #include <cstdio>
 
 MyApp::MyApp(QObject *parent)
-    : QObject(parent), m_router(new Router(this)), m_fileDialogs(std::make_unique<WidgetFileDialogs>())
+    : QObject(parent), m_router(new Router(this)), m_fileDialogs(std::make_unique<WidgetFileDialogs>()),
+      m_questions(std::make_unique<WidgetQuestions>())
 {
 }
 
@@ -29,6 +32,8 @@ MyApp::~MyApp()
 {
     if (FileDialogs::current() == m_fileDialogs.get())
         FileDialogs::setCurrent(nullptr);
+    if (Questions::current() == m_questions.get())
+        Questions::setCurrent(nullptr);
     delete m_window;
 }
 
@@ -81,6 +86,8 @@ void MyApp::start()
     m_router->registerNavigator(screens);
     Navigation::setCurrent(m_router);
     FileDialogs::setCurrent(m_fileDialogs.get());
+    Questions::setCurrent(m_questions.get());
+    FocusRule::install();
 
     if (qEnvironmentVariableIsSet("QEL_STARTUP_PROBE"))
         installStartupProbe(screens);

@@ -8,6 +8,7 @@ class AppWindow;
 class Router;
 class StackNavigator;
 class WidgetFileDialogs;
+class WidgetQuestions;
 
 // The application root: theme, texts, the window with its overlay, and the first route.
 class MyApp final : public QObject {
@@ -30,6 +31,7 @@ private:
 
     Router *m_router;
     std::unique_ptr<WidgetFileDialogs> m_fileDialogs;
+    std::unique_ptr<WidgetQuestions> m_questions;
     AppWindow *m_window = nullptr;
     bool m_firstScreenShown = false;
 };

@@ -1,6 +1,11 @@
 #include "controls/rail_nav_page.h"
 
+#include "ui/focus_rule.h"
+#include "ui/page_widget.h"
+
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 
 RailNavPage::RailNavPage(const QString &header, QList<RailWidget::Entry> entries, PageMaker pages, bool showRail,
@@ -17,7 +22,7 @@ RailNavPage::RailNavPage(const QString &header, QList<RailWidget::Entry> entries
         m_rail->setHeader(header);
         m_rail->setExtended(true);
         m_rail->setElevated(true);
-        connect(m_rail, &RailWidget::selected, this, &RailNavPage::select);
+        connect(m_rail, &RailWidget::selected, this, &RailNavPage::choose);
         row->addWidget(m_rail);
     } else {
         auto *empty = new QWidget;
@@ -38,7 +43,27 @@ void RailNavPage::select(int index)
         m_made[index] = m_maker(index);
         m_pages->addWidget(m_made[index]);
     }
+    m_current = index;
+    if (m_rail && m_rail->selectedIndex() != index)
+        m_rail->setSelectedIndex(index);
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     m_pages->setCurrentWidget(m_made[index]);
+    if (hadFocus)
+        FocusRule::settleLater(window());
+}
+
+QCoro::Task<> RailNavPage::choose(int index)
+{
+    if (index == m_current)
+        co_return;
+    QPointer<RailNavPage> self(this);
+    const bool free = co_await PageWidget::mayLeave(currentPage());
+    if (!self)
+        co_return;
+    if (free)
+        select(index);
+    else if (m_rail)
+        m_rail->setSelectedIndex(m_current);
 }
 
 QWidget *RailNavPage::currentPage() const

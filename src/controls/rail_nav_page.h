@@ -2,6 +2,7 @@
 
 #include "controls/rail_widget.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -21,11 +22,16 @@ public:
 
     RailWidget *rail() const { return m_rail; }
     QWidget *currentPage() const;
+    // Shows entry index at once.
     void select(int index);
+    // The user chose entry index on the rail: shown once the unsaved-changes guard agreed to leave
+    // the current page, else the rail goes back to the current entry.
+    QCoro::Task<> choose(int index);
 
 private:
     RailWidget *m_rail = nullptr;
     QStackedWidget *m_pages;
     PageMaker m_maker;
     QList<QWidget *> m_made;
+    int m_current = -1;
 };

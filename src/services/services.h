@@ -15,6 +15,7 @@ class Header;
 class GrpcChanel;
 class Navigation;
 class FileDialogs;
+class Questions;
 
 // The console's process services in one object: main() builds it first and drops it last, and each
 // test builds its own afresh, so nothing a test cannot replace outlives it. Every service is still
@@ -66,6 +67,7 @@ public:
     GrpcChanel *chanel = nullptr;       // unregisters itself when it goes
     Navigation *navigation = nullptr;   // its owner unregisters it
     FileDialogs *fileDialogs = nullptr; // its owner unregisters it
+    Questions *questions = nullptr;     // its owner unregisters it
 
     // A registered service is missing: stops the program with a message naming it.
     [[noreturn]] static void missing(const char *what);

@@ -2,12 +2,15 @@
 
 #include "i18n/fixed_texts.h"
 #include "ui/app_theme.h"
+#include "ui/focus_rule.h"
 #include "ui/glyph_button.h"
+#include "ui/page_widget.h"
 #include "ui/router.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 
 namespace {
@@ -25,6 +28,7 @@ StackNavigator *navigatorOf(const QWidget *w)
 AppBarWidget::AppBarWidget(const QString &title, Look look, QWidget *parent) : QWidget(parent), m_look(look)
 {
     setObjectName(QStringLiteral("appBar"));
+    FocusRule::markTitleBar(this);
     setFixedHeight(56);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 12, 4);
@@ -134,9 +138,19 @@ bool AppBarWidget::canGoBack() const
 
 void AppBarWidget::goBack()
 {
-    if (!canGoBack())
-        return;
-    if (StackNavigator *nav = navigatorOf(this))
+    if (canGoBack())
+        leave();
+}
+
+QCoro::Task<> AppBarWidget::leave()
+{
+    QPointer<StackNavigator> nav = navigatorOf(this);
+    if (!nav)
+        co_return;
+    QPointer<QWidget> page = nav->currentPage();
+    const bool free = co_await PageWidget::mayLeave(page.data());
+    // The page may have gone meanwhile (another road took it): only the page asked about is left.
+    if (free && nav && page && nav->currentPage() == page && nav->depth() > 1)
         nav->pop(QVariant());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoroTask>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -41,7 +42,7 @@ public:
     // Off: no back arrow and no Esc, even where the page could go back (the bars of a page's tabs).
     void setAutomaticBack(bool on);
     bool canGoBack() const;
-    // Goes back in the page's navigator when it can.
+    // Goes back in the page's navigator when it can, once the unsaved-changes guard agreed.
     void goBack();
 
 protected:
@@ -50,6 +51,7 @@ protected:
 
 private:
     void restyle();
+    QCoro::Task<> leave();
 
     Look m_look;
     QColor m_titleColor;

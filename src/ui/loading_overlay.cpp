@@ -2,6 +2,7 @@
 
 #include "i18n/fixed_texts.h"
 #include "ui/app_theme.h"
+#include "ui/focus_rule.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -85,11 +86,18 @@ void LoadingOverlay::clear()
 
 void LoadingOverlay::setInputBlocked(bool blocked)
 {
+    const bool was = m_blocked;
     m_blocked = blocked;
     setAttribute(Qt::WA_TransparentForMouseEvents, !blocked);
-    if (blocked)
+    if (blocked && !was) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != this)
+            m_focusBefore = focus;
         setFocus(Qt::OtherFocusReason);
+    }
     refresh();
+    if (!blocked && was && m_window)
+        FocusRule::settleLater(m_window, m_focusBefore);
 }
 
 void LoadingOverlay::refresh()

@@ -36,6 +36,8 @@ private:
     void refresh();
 
     QPointer<QWidget> m_window;
+    // Had the focus when input was blocked; the focus goes back there (or into the current page).
+    QPointer<QWidget> m_focusBefore;
     Mode m_mode = Mode::None;
     QString m_text;
     bool m_blocked = false;

@@ -1,5 +1,7 @@
 #include "ui/router.h"
 
+#include "ui/focus_rule.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
@@ -71,8 +73,11 @@ void StackNavigator::showTop()
 {
     if (m_entries.isEmpty())
         return;
-    if (QWidget *top = m_entries.last().page)
+    if (QWidget *top = m_entries.last().page) {
         setCurrentWidget(top);
+        if (isVisible())
+            FocusRule::settleLater(window());
+    }
     emit routeChanged(m_entries.last().route);
 }
 

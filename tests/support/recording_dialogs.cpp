@@ -68,3 +68,36 @@ int RecordingFileDialogs::count(const QString &kind) const
         n += c.kind == kind ? 1 : 0;
     return n;
 }
+
+RecordingQuestions::RecordingQuestions() : m_previous(Questions::current())
+{
+    Questions::setCurrent(this);
+}
+
+RecordingQuestions::~RecordingQuestions()
+{
+    if (Questions::current() == this)
+        Questions::setCurrent(m_previous);
+}
+
+QCoro::Task<Questions::Unsaved> RecordingQuestions::askUnsaved()
+{
+    ++unsavedAsked;
+    Unsaved answer = Unsaved::cancel;
+    if (!unsavedAnswers.empty()) {
+        answer = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
+    }
+    co_return answer;
+}
+
+QCoro::Task<bool> RecordingQuestions::confirmDelete(QString what)
+{
+    deletesAsked << what;
+    bool answer = false;
+    if (!deleteAnswers.empty()) {
+        answer = deleteAnswers.front();
+        deleteAnswers.pop_front();
+    }
+    co_return answer;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/file_dialogs.h"
+#include "services/questions.h"
 
 #include <QList>
 #include <QString>
@@ -56,4 +57,24 @@ private:
 
     std::deque<Open> m_open;
     FileDialogs *m_previous;
+};
+
+// The console's questions answered from a script, each recorded. An unsaved-changes question takes
+// the next scripted answer (cancel when none is left); a delete confirmation the next scripted
+// answer (no when none is left).
+class RecordingQuestions final : public Questions {
+public:
+    RecordingQuestions();
+    ~RecordingQuestions() override;
+
+    std::deque<Unsaved> unsavedAnswers;
+    std::deque<bool> deleteAnswers;
+    int unsavedAsked = 0;
+    QStringList deletesAsked;
+
+    QCoro::Task<Unsaved> askUnsaved() override;
+    QCoro::Task<bool> confirmDelete(QString what) override;
+
+private:
+    Questions *m_previous;
 };

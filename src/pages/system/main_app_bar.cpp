@@ -8,6 +8,7 @@
 #include "models/logo_info.h"
 #include "pages/system/main_controller.h"
 #include "services/session.h"
+#include "ui/focus_rule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@ const QString kLogo = QStringLiteral(":/assets/images/logo.svg");
 MainAppBar::MainAppBar(MainController *controller, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainAppBar"));
+    FocusRule::markTitleBar(this);
     setFixedHeight(75);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 16, 0);
@@ -61,6 +63,8 @@ MainAppBar::MainAppBar(MainController *controller, QWidget *parent) : QWidget(pa
     auto *logout = new ButtonFlatWidget(
         fixedText("登出"), QStringLiteral("logout"), [controller] { controller->onLogout(); }, logoutStyle);
     logout->setObjectName(QStringLiteral("logoutButton"));
+    // Reached with Tab only: a click leaves the focus where it was.
+    logout->setFocusPolicy(Qt::TabFocus);
     row->addWidget(logout);
 
     Session &session = Session::to();

@@ -1,5 +1,6 @@
 #include "pages/system/main_controller.h"
 
+#include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
 #include "services/navigation.h"
 #include "services/session.h"
@@ -43,12 +44,18 @@ void MainController::onReady()
 
 QCoro::Task<> MainController::onLogout()
 {
+    const bool free = co_await UnsavedGuard::mayLeaveAll();
+    if (!free)
+        co_return;
     co_await Session::to().logout();
     Navigation::to().offAllNamed(QStringLiteral("/login"));
 }
 
 QCoro::Task<> MainController::onPower()
 {
+    const bool free = co_await UnsavedGuard::mayLeaveAll();
+    if (!free)
+        co_return;
     // The token is gone from the store before the program ends.
     co_await Session::to().logout();
     WindowEvents::instance().destroy();

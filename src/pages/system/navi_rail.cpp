@@ -13,8 +13,12 @@
 #include "pages/shop/shop_nav_page.h"
 #include "pages/user/user_nav_page.h"
 #include "services/session.h"
+#include "ui/focus_rule.h"
+#include "ui/page_widget.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 
 NaviRail::NaviRail(MainController *controller, QList<NaviSection> sections, QWidget *parent)
@@ -52,7 +56,7 @@ NaviRail::NaviRail(MainController *controller, QList<NaviSection> sections, QWid
         m_built << nullptr;
         m_denied << false;
     }
-    connect(m_rail, &RailWidget::selected, this, &NaviRail::select);
+    connect(m_rail, &RailWidget::selected, this, &NaviRail::choose);
     select(0);
 }
 
@@ -104,7 +108,28 @@ void NaviRail::select(int index)
         m_built[index] = page;
         m_area->addWidget(page);
     }
+    m_current = index;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     m_area->setCurrentWidget(m_built[index]);
+    if (hadFocus)
+        FocusRule::settleLater(window());
+}
+
+QCoro::Task<> NaviRail::choose(int index)
+{
+    if (index == m_current) {
+        // A section shown empty for a missing right is asked again.
+        select(index);
+        co_return;
+    }
+    QPointer<NaviRail> self(this);
+    const bool free = co_await PageWidget::mayLeave(currentSection());
+    if (!self)
+        co_return;
+    if (free)
+        select(index);
+    else
+        m_rail->setSelectedIndex(m_current);
 }
 
 int NaviRail::currentIndex() const

@@ -2,6 +2,7 @@
 
 #include "pages/system/main_controller.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QWidget>
 
@@ -18,7 +19,11 @@ public:
 
     RailWidget *rail() const { return m_rail; }
     const QList<NaviSection> &sections() const { return m_sections; }
+    // Shows section index at once.
     void select(int index);
+    // The user chose section index: shown once the unsaved-changes guard agreed to leave the
+    // current section, else the rail goes back to it.
+    QCoro::Task<> choose(int index);
     int currentIndex() const;
     QWidget *currentSection() const;
 
@@ -31,4 +36,5 @@ private:
     QList<NaviSection> m_sections;
     QList<QWidget *> m_built;
     QList<bool> m_denied;
+    int m_current = -1;
 };
