@@ -10,6 +10,7 @@
 #include "pages/system/main_page.h"
 #include "pages/system/navi_rail.h"
 #include "services/session.h"
+#include "ui/focus_rule.h"
 #include "ui/router.h"
 
 #include <QtTest>
@@ -19,6 +20,7 @@ ConsoleWindow::ConsoleWindow(QSize size)
       m_previous(Navigation::current())
 {
     Navigation::setCurrent(m_router.get());
+    FocusRule::install();
     m_router->registerNavigator(m_screens.get());
     m_screens->resize(size);
     m_screens->show();
