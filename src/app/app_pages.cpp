@@ -24,8 +24,8 @@ using Maker = QWidget *(*)(const QVariantMap &);
 const QList<QPair<QString, Maker>> &routeTable()
 {
     static const QList<QPair<QString, Maker>> table = {
-        {QStringLiteral("/"), [](const QVariantMap &) -> QWidget * { return new MainPage; }},
-        {QStringLiteral("/login"), [](const QVariantMap &) -> QWidget * { return new LoginPage; }},
+        {QStringLiteral("/"), [](const QVariantMap &a) -> QWidget * { return new MainPage(a); }},
+        {QStringLiteral("/login"), [](const QVariantMap &a) -> QWidget * { return new LoginPage(a); }},
         {QStringLiteral("/passwd"), [](const QVariantMap &a) -> QWidget * { return new UserPwdPage(a); }},
         {QStringLiteral("/domain"), [](const QVariantMap &) -> QWidget * { return new DomainPage; }},
         {QStringLiteral("/dash"), [](const QVariantMap &) -> QWidget * { return new DashPage; }},

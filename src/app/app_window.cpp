@@ -1,6 +1,7 @@
 #include "app/app_window.h"
 
 #include "app/my_app.h"
+#include "i18n/fixed_texts.h"
 #include "services/window_events.h"
 #include "ui/loading_overlay.h"
 #include "ui/router.h"
@@ -33,7 +34,7 @@ AppWindow::AppWindow(StackNavigator *screens, QWidget *parent) : QWidget(parent)
     connect(screens, &StackNavigator::routeChanged, this, [this] {
         const QWidget *page = m_screens->currentPage();
         const QString own = page ? page->windowTitle() : QString();
-        setWindowTitle(own.isEmpty() ? QString::fromUtf8(MyApp::kTitle) : own);
+        setWindowTitle(own.isEmpty() ? fixedText(MyApp::kTitle) : own);
     });
 }
 

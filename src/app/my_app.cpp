@@ -5,11 +5,13 @@
 #include "app/app_window.h"
 #include "app/widget_file_dialogs.h"
 #include "app/widget_questions.h"
+#include "i18n/fixed_texts.h"
 #include "i18n/translation.h"
 #include "services/config.h"
 #include "services/net_access.h"
 #include "ui/app_theme.h"
 #include "ui/focus_rule.h"
+#include "ui/page_widget.h"
 #include "ui/router.h"
 #include "ui/window_util.h"
 
@@ -39,11 +41,40 @@ MyApp::~MyApp()
 
 void MyApp::installFrameworkTranslations(const QString &language)
 {
+    if (m_frameworkTranslator) {
+        QCoreApplication::removeTranslator(m_frameworkTranslator);
+        delete m_frameworkTranslator;
+        m_frameworkTranslator = nullptr;
+    }
     if (language != QLatin1String("zh"))
         return;
     auto *qt = new QTranslator(this);
-    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt);
+        m_frameworkTranslator = qt;
+    } else {
+        delete qt;
+    }
+}
+
+void MyApp::applyLanguage(const QString &language)
+{
+    Translation::setLanguage(language);
+    installFrameworkTranslations(language);
+    QLocale::setDefault(language == QLatin1String("zh") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void MyApp::rebuildScreens()
+{
+    if (!m_screens || m_screens->depth() == 0)
+        return;
+    // The top screen is made again with what it keeps (the main window its section and size, the
+    // sign-in screen the typed account); screens under it go.
+    QVariantMap args;
+    if (auto *page = qobject_cast<PageWidget *>(m_screens->currentPage()))
+        args = page->keptOnRebuild();
+    m_screens->replaceAll(m_screens->currentRoute(), args);
 }
 
 // For the start-up benchmark: once the sign-in screen is on screen, report the resident memory
@@ -73,15 +104,20 @@ void MyApp::start()
     QApplication::setFont(AppTextStyles::font(14));
     AppTheme::instance().apply(dark ? AppTheme::dark() : AppTheme::light());
 
-    const QString language = Config::to().language();
-    Translation::setLanguage(language);
-    installFrameworkTranslations(language);
-    QLocale::setDefault(language == QLatin1String("zh") ? QLocale(QLocale::Chinese, QLocale::China)
-                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+    applyLanguage(Config::to().language());
 
     auto *screens = new StackNavigator(0, appPages());
     m_window = new AppWindow(screens);
-    m_window->setWindowTitle(QString::fromUtf8(kTitle));
+    m_window->setWindowTitle(fixedText(kTitle));
+    m_screens = screens;
+    // The user's choices apply at once: the theme repaints every control, a new language builds the
+    // screens again (the choice asked about unsaved changes first).
+    connect(&Config::to(), &Config::isDarkModelChanged, this,
+            [](bool dark) { AppTheme::instance().apply(dark ? AppTheme::dark() : AppTheme::light()); });
+    connect(&Config::to(), &Config::languageChanged, this, [this](const QString &language) {
+        applyLanguage(language);
+        rebuildScreens();
+    });
     WindowUtil::setMainWindow(m_window);
     m_router->registerNavigator(screens);
     Navigation::setCurrent(m_router);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppWindow;
+class QTranslator;
 class Router;
 class StackNavigator;
 class WidgetFileDialogs;
@@ -27,11 +28,17 @@ public:
 
 private:
     void installFrameworkTranslations(const QString &language);
+    // The interface texts, the framework's own texts and the locale in this language.
+    void applyLanguage(const QString &language);
+    // Builds the top screen again (in a new language).
+    void rebuildScreens();
     void installStartupProbe(StackNavigator *screens);
 
     Router *m_router;
     std::unique_ptr<WidgetFileDialogs> m_fileDialogs;
     std::unique_ptr<WidgetQuestions> m_questions;
     AppWindow *m_window = nullptr;
+    StackNavigator *m_screens = nullptr;
+    QTranslator *m_frameworkTranslator = nullptr;
     bool m_firstScreenShown = false;
 };

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 
 Config::Config(Storage &storage, bool platformDark, QObject *parent)
-    : QObject(parent), m_storage(storage), m_isDarkModel(platformDark)
+    : QObject(parent), m_storage(storage), m_platformDark(platformDark), m_isDarkModel(platformDark)
 {
 }
 
@@ -67,5 +67,45 @@ void Config::initLocale()
 
 void Config::initTheme()
 {
-    setIsDarkModel(m_storage.getString(QStringLiteral("theme")) == QLatin1String("dark"));
+    // Exactly "dark" selects the dark theme and "system" the platform's; anything else is light.
+    const QString stored = m_storage.getString(QStringLiteral("theme"));
+    if (stored == QLatin1String("dark"))
+        m_theme = Theme::dark;
+    else if (stored == QLatin1String("system"))
+        m_theme = Theme::system;
+    else
+        m_theme = Theme::light;
+    setIsDarkModel(m_theme == Theme::dark || (m_theme == Theme::system && m_platformDark));
+}
+
+QString Config::themeKey(Theme theme)
+{
+    switch (theme) {
+    case Theme::dark:
+        return QStringLiteral("dark");
+    case Theme::system:
+        return QStringLiteral("system");
+    case Theme::light:
+        break;
+    }
+    return QStringLiteral("light");
+}
+
+void Config::setTheme(Theme theme)
+{
+    m_storage.setString(QStringLiteral("theme"), themeKey(theme));
+    m_theme = theme;
+    setIsDarkModel(theme == Theme::dark || (theme == Theme::system && m_platformDark));
+}
+
+void Config::setLanguage(const QString &language)
+{
+    if (language != QLatin1String("zh") && language != QLatin1String("en"))
+        return;
+    m_storage.setString(QStringLiteral("lang"), language);
+    m_storedLanguage = language;
+    if (m_language == language)
+        return;
+    m_language = language;
+    emit languageChanged(language);
 }

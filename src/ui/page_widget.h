@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
 
 // Base of every screen: a view over its controller. The controller hears onReady() the first time
@@ -29,6 +30,9 @@ public:
     virtual QWidget *focusTarget();
     // Gives the focus to focusTarget() of the page.
     void takeFocus();
+    // The arguments a top-level page is made again with when the screens are rebuilt (a new
+    // language): what it keeps of its state.
+    virtual QVariantMap keptOnRebuild() const { return {}; }
 
 protected:
     // The page takes ownership and connects redraw requests to redraw().

@@ -10,12 +10,20 @@
 #include "support/task_runner.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
+#include "controls/button_widget.h"
+#include "controls/text_widget.h"
+#include "i18n/translation.h"
+#include "pages/system/login_controller.h"
+#include "pages/system/login_page.h"
+#include "ui/appearance_menu.h"
 #include "ui/loading_overlay.h"
 #include "ui/router.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMenu>
+#include <QSettings>
 #include <QtTest>
 
 // Records the console window's size each time it is shown.
@@ -101,6 +109,66 @@ private slots:
         window->close();
         QCOMPARE(heard, 1);
         QVERIFY(!window->isVisible());
+    }
+
+    // The user menu's language and theme: stored, applied at once (the screen made again in the new
+    // language with what was typed), and the stored language honoured at the next start.
+    void appearanceChoicesApplyAtOnce()
+    {
+        const QString prefsPath = m_dir.filePath("prefs.ini");
+        QFile::remove(prefsPath);
+        AppSettings settings;
+        settings.signingKey = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
+        {
+            AppServices services(settings);
+            runTask(services.startUp());
+            AppWindow *window = services.app()->window();
+            QTRY_COMPARE(window->screens()->currentRoute(), QStringLiteral("/login"));
+            auto *login = qobject_cast<LoginPage *>(window->screens()->currentPage());
+            QVERIFY(login);
+            login->loginController()->account = QStringLiteral("13800000001");
+
+            auto *button = login->findChild<QWidget *>(QStringLiteral("appearanceButton"));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = button->findChild<AppearanceMenu *>()) != nullptr);
+            auto *english = menu->findChild<QAction *>(QStringLiteral("language_en"));
+            QVERIFY(english && !english->isChecked());
+            QVERIFY(menu->findChild<QAction *>(QStringLiteral("language_zh"))->isChecked());
+            QVERIFY(menu->findChild<QAction *>(QStringLiteral("theme_light"))->isChecked());
+            english->trigger();
+
+            QTRY_COMPARE(window->windowTitle(), QStringLiteral("Admin Console"));
+            QCOMPARE(Translation::language(), QStringLiteral("en"));
+            QCOMPARE(window->screens()->currentRoute(), QStringLiteral("/login"));
+            auto *again = qobject_cast<LoginPage *>(window->screens()->currentPage());
+            QVERIFY(again && again != login);
+            QCOMPARE(again->loginController()->account, QStringLiteral("13800000001"));
+            auto *signIn = again->findChild<ButtonWidget *>(QStringLiteral("signInButton"));
+            QVERIFY(signIn);
+            QCOMPARE(signIn->label()->text(), QStringLiteral("Sign In"));
+            saveShot(window, "app-start-english");
+
+            auto *menu2 = new AppearanceMenu(again);
+            menu2->findChild<QAction *>(QStringLiteral("theme_dark"))->trigger();
+            QCOMPARE(AppTheme::current().name, QStringLiteral("dark"));
+            QCOMPARE(Config::to().theme(), Config::Theme::dark);
+            delete menu2;
+            saveShot(window, "app-start-english-dark");
+        }
+        QSettings stored(prefsPath, QSettings::IniFormat);
+        QCOMPARE(stored.value("lang").toString(), QStringLiteral("en"));
+        QCOMPARE(stored.value("theme").toString(), QStringLiteral("dark"));
+        {
+            AppServices services(settings);
+            runTask(services.startUp());
+            QCOMPARE(Config::to().language(), QStringLiteral("en"));
+            QCOMPARE(AppTheme::current().name, QStringLiteral("dark"));
+            QTRY_COMPARE(services.app()->window()->windowTitle(), QStringLiteral("Admin Console"));
+        }
+        QFile::remove(prefsPath);
+        Translation::setLanguage(QStringLiteral("zh"));
     }
 
     void darkThemeFromPreferences()

@@ -11,10 +11,11 @@ class TestTranslation : public QObject {
 private slots:
     void tables()
     {
-        QCOMPARE(englishTexts().size(), size_t(328));
-        QCOMPARE(chineseTexts().size(), size_t(330));
-        QCOMPARE(Translation::keys().value("en").size(), 328);
-        QCOMPARE(Translation::keys().value("zh").size(), 330);
+        // The tables of the design, and "my_theme", the title of the theme menu.
+        QCOMPARE(englishTexts().size(), size_t(329));
+        QCOMPARE(chineseTexts().size(), size_t(331));
+        QCOMPARE(Translation::keys().value("en").size(), 329);
+        QCOMPARE(Translation::keys().value("zh").size(), 331);
         QVERIFY(!Translation::keys().value("en").contains("err_upload"));
         QVERIFY(Translation::keys().value("zh").contains("err_compress"));
     }

@@ -6,6 +6,7 @@
 #include "controls/text_widget.h"
 #include "i18n/translation.h"
 #include "pages/system/login_controller.h"
+#include "ui/appearance_menu.h"
 #include "ui/window_util.h"
 #include "utils/validator.h"
 
@@ -13,24 +14,41 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-LoginPage::LoginPage(QWidget *parent) : PageWidget(parent)
+LoginPage::LoginPage(const QVariantMap &args, QWidget *parent) : PageWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     auto *controller = new LoginController;
     setController(controller);
+    if (args.contains(QStringLiteral("account")))
+        controller->account = args.value(QStringLiteral("account")).toString();
     WindowUtil::setWindow(350, 500);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 36, 28, 28);
-    column->setSpacing(14);
+    // The settings button sits in the top margin, so the form stays where it was.
+    column->setContentsMargins(28, 8, 8, 28);
+    column->setSpacing(0);
+
+    // Language and theme, before signing in.
+    auto *appearance = ButtonWidget::icon(IconWidget::icon(QStringLiteral("settings"), 20), {});
+    appearance->setObjectName(QStringLiteral("appearanceButton"));
+    appearance->setFixedSize(28, 28);
+    appearance->setRadius(14);
+    appearance->setToolTip(trText(QStringLiteral("my_setting")));
+    appearance->setAccessibleName(trText(QStringLiteral("my_setting")));
+    appearance->setOnTap([appearance] { AppearanceMenu::openBelow(appearance); });
+    column->addWidget(appearance, 0, Qt::AlignRight);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(0, 0, 20, 0);
+    form->setSpacing(14);
+    column->addLayout(form, 1);
 
     auto *logo = new QLabel;
     logo->setObjectName(QStringLiteral("loginLogo"));
     logo->setFixedSize(120, 120);
     logo->setPixmap(IconWidget::render(IconWidgetType::svg, QStringLiteral(":/assets/images/logo.svg"), 120, QColor(),
                                        devicePixelRatioF()));
-    column->addWidget(logo, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
+    form->addWidget(logo, 0, Qt::AlignHCenter);
+    form->addSpacing(8);
 
     TextFormWidget::Options account;
     account.prefixIcon = QStringLiteral("person");
@@ -41,7 +59,7 @@ LoginPage::LoginPage(QWidget *parent) : PageWidget(parent)
     m_account->setObjectName(QStringLiteral("accountField"));
     connect(m_account, &FormField::textChanged, controller,
             [controller](const QString &t) { controller->account = t; });
-    column->addWidget(m_account);
+    form->addWidget(m_account);
 
     TextFormWidget::Options password;
     password.prefixIcon = QStringLiteral("lock");
@@ -53,18 +71,23 @@ LoginPage::LoginPage(QWidget *parent) : PageWidget(parent)
             [controller](const QString &t) { controller->password = t; });
     connect(m_password, &FormField::submitted, controller, [controller] { controller->onLogin(); });
     connect(m_account, &FormField::submitted, this, [this] { m_password->field()->setFocus(); });
-    column->addWidget(m_password);
+    form->addWidget(m_password);
 
     auto *forgot = ButtonWidget::textFilled(trText(QStringLiteral("user_pwd_forgot")), ThemeColor(), ColorRole::primary,
                                             4, [controller] { controller->onForgot(); });
     forgot->setObjectName(QStringLiteral("forgotLink"));
-    column->addWidget(forgot, 0, Qt::AlignRight);
+    form->addWidget(forgot, 0, Qt::AlignRight);
 
     m_signIn = ButtonWidget::primary(trText(QStringLiteral("login_sign_in")), 120, 40,
                                      [controller] { controller->onLogin(); });
     m_signIn->setObjectName(QStringLiteral("signInButton"));
-    column->addWidget(m_signIn, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    form->addWidget(m_signIn, 0, Qt::AlignHCenter);
+    form->addStretch(1);
+}
+
+QVariantMap LoginPage::keptOnRebuild() const
+{
+    return {{QStringLiteral("account"), loginController()->account}};
 }
 
 LoginController *LoginPage::loginController() const

@@ -10,7 +10,9 @@ class ButtonWidget;
 class LoginPage final : public PageWidget {
     Q_OBJECT
 public:
-    explicit LoginPage(QWidget *parent = nullptr);
+    // args: "account", the account typed before the page was made again (a new language).
+    explicit LoginPage(const QVariantMap &args = {}, QWidget *parent = nullptr);
+    QVariantMap keptOnRebuild() const override;
 
     LoginController *loginController() const;
     TextFormWidget *accountField() const { return m_account; }

@@ -3,11 +3,14 @@
 #include "controls/avatar_widget.h"
 #include "controls/button_flat_widget.h"
 #include "controls/icon_widget.h"
+#include "controls/surface_button.h"
 #include "controls/text_widget.h"
 #include "i18n/fixed_texts.h"
+#include "i18n/translation.h"
 #include "models/logo_info.h"
 #include "pages/system/main_controller.h"
 #include "services/session.h"
+#include "ui/appearance_menu.h"
 #include "ui/focus_rule.h"
 
 #include <QHBoxLayout>
@@ -43,16 +46,27 @@ MainAppBar::MainAppBar(MainController *controller, QWidget *parent) : QWidget(pa
     row->addStretch(1);
 
     row->addWidget(IconWidget::icon(QStringLiteral("notifications"), 24, kBlue));
+    // The user's avatar and nick open the user menu: language and theme.
+    m_userMenu = new SurfaceButton;
+    m_userMenu->setObjectName(QStringLiteral("userMenu"));
+    m_userMenu->setFocusPolicy(Qt::TabFocus);
+    m_userMenu->setRadius(6);
+    m_userMenu->setPadding(6, 4);
+    m_userMenu->row()->setSpacing(10);
+    m_userMenu->setAccessibleName(trText(QStringLiteral("my_setting")));
     m_avatar = new AvatarWidget(LogoInfo(QelOss::user, 0), 30);
     m_avatar->setObjectName(QStringLiteral("mainAvatar"));
     m_avatar->setRadius(15);
-    row->addWidget(m_avatar);
+    m_userMenu->addContent(m_avatar);
     m_nick = new TextWidget(QString(), 15, 500, ColorRole::onSurface);
     m_nick->setObjectName(QStringLiteral("mainNick"));
     m_nick->setMaxLines(1);
     m_nick->setOverflow(TextOverflow::ellipsis);
     m_nick->setMaximumWidth(160);
-    row->addWidget(m_nick);
+    m_userMenu->addContent(m_nick);
+    m_userMenu->addContent(IconWidget::icon(QStringLiteral("arrow_drop_down"), 20));
+    m_userMenu->setOnTap([this] { AppearanceMenu::openBelow(m_userMenu); });
+    row->addWidget(m_userMenu);
 
     ButtonFlatOptions logoutStyle;
     logoutStyle.color = kBlue;

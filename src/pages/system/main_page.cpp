@@ -13,7 +13,7 @@ MainController *MainBinding::dependencies(QObject *owner)
     return new MainController(owner);
 }
 
-MainPage::MainPage(QWidget *parent) : PageWidget(parent)
+MainPage::MainPage(const QVariantMap &args, QWidget *parent) : PageWidget(parent)
 {
     setObjectName(QStringLiteral("mainPage"));
     auto *controller = MainBinding::dependencies(this);
@@ -24,7 +24,8 @@ MainPage::MainPage(QWidget *parent) : PageWidget(parent)
         makeReady();
         return;
     }
-    WindowUtil::setWindow(1600, 900);
+    if (!args.value(QStringLiteral("keepSize")).toBool())
+        WindowUtil::setWindow(1600, 900);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,6 +34,16 @@ MainPage::MainPage(QWidget *parent) : PageWidget(parent)
     column->addWidget(m_appBar);
     m_rail = new NaviRail(controller, MainController::sectionsFor(Session::to().sid()));
     column->addWidget(m_rail, 1);
+    if (args.contains(QStringLiteral("section")))
+        m_rail->select(args.value(QStringLiteral("section")).toInt());
+}
+
+QVariantMap MainPage::keptOnRebuild() const
+{
+    QVariantMap kept{{QStringLiteral("keepSize"), true}};
+    if (m_rail)
+        kept.insert(QStringLiteral("section"), m_rail->currentIndex());
+    return kept;
 }
 
 MainController *MainPage::mainController() const

@@ -10,12 +10,16 @@ class NaviRail;
 class MainPage final : public PageWidget {
     Q_OBJECT
 public:
-    explicit MainPage(QWidget *parent = nullptr);
+    // args: "section", the side rail's entry to show, and "keepSize", leave the window's size
+    // alone (the page made again in a new language).
+    explicit MainPage(const QVariantMap &args = {}, QWidget *parent = nullptr);
 
     MainController *mainController() const;
     // Both null when the page was made without a signed-in user.
     MainAppBar *appBar() const { return m_appBar; }
     NaviRail *naviRail() const { return m_rail; }
+
+    QVariantMap keptOnRebuild() const override;
 
 protected:
     void redraw(const QStringList &ids) override;
