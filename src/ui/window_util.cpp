@@ -2,6 +2,8 @@
 
 #include "services/window_events.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -29,11 +31,17 @@ void WindowUtil::setWindow(int width, int height)
     Qt::WindowStates states = w->windowState();
     states &= ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized);
     w->setWindowState(states);
-    w->resize(width, height);
-    if (QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        w->move(area.center() - QPoint(width / 2, height / 2));
+    // A screen smaller than the size asked for (a laptop at twice the scale, say) gets a window
+    // that fits on it.
+    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isValid()) {
+        width = std::min(width, area.width());
+        height = std::min(height, area.height());
     }
+    w->resize(width, height);
+    if (area.isValid())
+        w->move(area.center() - QPoint(width / 2, height / 2));
     w->show();
     w->raise();
     w->activateWindow();
