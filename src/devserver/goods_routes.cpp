@@ -205,12 +205,32 @@ BaseResp setGoods(const GoodsInfo &req, Call &call)
     if (const std::string problem = goodsProblem(req); !problem.empty())
         return reply<BaseResp>(code::badInput, problem);
     auto db = call.be.db.lock();
-    const int64_t sid = goodsMerchant(db, req.id());
-    if (sid < 0)
-        return reply<BaseResp>(code::notFound, "项目不存在");
+    int64_t sid = -1;
+    bool basics = false, spec = false, publishing = false;
+    {
+        auto row = db.prepare("SELECT sid, act, banner, alias, tags, intro, spec, body, exp, addr, price, tip, quota, "
+                              "term, stock FROM goods WHERE id=?1");
+        row.args(req.id());
+        if (!row.step())
+            return reply<BaseResp>(code::notFound, "项目不存在");
+        sid = row.i64(0);
+        basics = req.act() != row.i64(1) || req.banner() != row.text(2) || trimmed(req.alias()) != row.text(3) ||
+                 req.tags() != row.text(4) || req.intro() != row.text(5) || req.body() != row.text(7) ||
+                 req.exp() != row.i64(8) || req.addr() != row.text(9) || req.price() != row.i64(10) ||
+                 req.tip() != row.i64(11);
+        spec = req.spec() != row.text(6);
+        publishing = req.quota() != row.i64(12) || req.term() != row.i64(13) || req.stock() != row.i64(14);
+    }
     Rights rights(db, call);
     if (!rights.may(Mod::goodsBase, sid) && !rights.may(Mod::goodsPub, sid))
         return reply<BaseResp>(code::denied, deniedMessage(Mod::goodsBase));
+    // The whole record comes back; each field that differs from what is stored needs the right of
+    // the part of the editor it belongs to, so that a stale copy sent with one right never puts
+    // back what was stored with another.
+    for (const auto &[changed, mod] :
+         {std::pair{basics, Mod::goodsBase}, std::pair{spec, Mod::goodsSpec}, std::pair{publishing, Mod::goodsPub}})
+        if (changed && !rights.may(mod, sid))
+            return reply<BaseResp>(code::denied, deniedMessage(mod));
     // Kind, merchant, publishing state and the counters are not changed here.
     db.run("UPDATE goods SET act=?1, banner=?2, alias=?3, tags=?4, intro=?5, spec=?6, body=?7, exp=?8, addr=?9, "
            "price=?10, tip=?11, quota=?12, term=?13, stock=?14 WHERE id=?15",

@@ -2,7 +2,9 @@
 // questionnaire holds, the app bar's add buttons, the filter and question editors, saving (the
 // written Spec, failures), a Spec that cannot be read (shown, and never overwritten), the keys and
 // the right goodsSpec.
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
+#include "support/task_runner.h"
 #include "support/test_env.h"
 
 #include "components/awe_bar_list_view.h"
@@ -304,6 +306,70 @@ private slots:
         QVERIFY(m_env->base.verifyInputFree());
     }
 
+    // Unsaved changes: a questionnaire that would be written otherwise than the one read (moves
+    // undone, a branch added and deleted again on an empty Spec are none). 放弃 shows the one read
+    // again; 保存 stores it.
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("as read") << QString::fromUtf8(kDemoSpec) << "" << false;
+        QTest::newRow("a question added") << QString::fromUtf8(kDemoSpec) << "quest" << true;
+        QTest::newRow("a question moved") << QString::fromUtf8(kDemoSpec) << "down" << true;
+        QTest::newRow("a question moved and back") << QString::fromUtf8(kDemoSpec) << "down up" << false;
+        QTest::newRow("a question edited") << QString::fromUtf8(kDemoSpec) << "title" << true;
+        QTest::newRow("a filter set") << QString::fromUtf8(kDemoSpec) << "filter" << true;
+        QTest::newRow("every branch deleted") << QString::fromUtf8(kDemoSpec) << "del del" << true;
+        QTest::newRow("empty list, a branch added and deleted") << "[]" << "topic del" << false;
+        QTest::newRow("no Spec, a branch added and deleted") << "" << "topic del" << false;
+        QTest::newRow("no Spec, a branch added") << "" << "topic" << true;
+    }
+    void unsavedChanges()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, ops);
+        QFETCH(bool, changed);
+        ProdAwePage *tab = openTab(spec.toStdString());
+        ProdAweController *c = tab->aweController();
+        // Read from the text, not copied: the question editor writes into the record it shows.
+        const TopicsModel read = TopicsModel::decode(spec.toStdString()).value();
+        QCOMPARE(c->questionnaire, read);
+        QVERIFY(!c->hasUnsavedChanges());
+        for (const QString &op : ops.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (op == QLatin1String("quest"))
+                c->onAddQuest(kAweText);
+            else if (op == QLatin1String("topic"))
+                c->onAddTopic();
+            else if (op == QLatin1String("down"))
+                c->onDownQuest(0);
+            else if (op == QLatin1String("up"))
+                c->onUpQuest(1);
+            else if (op == QLatin1String("del"))
+                c->onTopicDel(0);
+            else if (op == QLatin1String("filter"))
+                c->onSetFilter(FilterModel{std::nullopt, true, std::nullopt});
+            else if (op == QLatin1String("title")) {
+                tab->questEditor()->titleInput()->setText(QStringLiteral("药物过敏史"));
+                tab->questEditor()->onSave();
+            }
+        }
+        QCOMPARE(c->hasUnsavedChanges(), changed);
+        if (!changed)
+            return;
+        c->discardChanges();
+        QVERIFY(!c->hasUnsavedChanges());
+        QCOMPARE(c->questionnaire, read);
+        QCOMPARE(tab->topicsPanel()->isVisible(), read.topics.has_value());
+
+        c->onAddTopic();
+        const std::string sent = c->questionnaire.encode();
+        m_backend->reply(kSetGoodsStr, answer(0));
+        QVERIFY(runTask(c->saveChanges()));
+        QCOMPARE(savedSpec(), sent);
+        QVERIFY(!c->hasUnsavedChanges());
+    }
+
     void saveFailure()
     {
         ProdAwePage *tab = openTab(kDemoSpec);
@@ -344,13 +410,16 @@ private slots:
         QVERIFY(m_env->loading.lastText("error").startsWith(QStringLiteral("保存失败:")));
         QVERIFY(m_backend->requests(kSetGoodsStr).empty());
 
-        // Once the stored Spec reads again (F5), saving works.
+        // Once the stored Spec reads again (F5, dropping the edit once asked), saving works.
+        RecordingQuestions questions;
+        questions.unsavedAnswers = {Questions::Unsaved::discard};
         m_backend->clearScripts();
         m_backend->reply(kGetGoods, project(kDemoSpec));
         tab->topicList()->setFocus();
         QTRY_VERIFY(tab->topicList()->hasFocus());
         QTest::keyClick(tab->topicList(), Qt::Key_F5);
         QTRY_VERIFY(c->readOk);
+        QCOMPARE(questions.unsavedAsked, 1);
         QVERIFY(tab->errorText()->text().isEmpty());
         QCOMPARE(c->questionnaire.topics->size(), 2);
         tab->aweController()->onSaveDue();

@@ -3,11 +3,13 @@
 // loading an existing project, the validators, review and delivery choices by kind and merchant,
 // the description pictures (list, select, insert, add with and without cropping, remove), saving
 // (carousel and cover uploads, failures on the way), deleting, the tabs and the right goodsBase.
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
 #include "support/store_test.h"
 #include "support/test_pictures.h"
 
 #include "controls/avatar_widget.h"
+#include "controls/button_flat_widget.h"
 #include "controls/button_widget.h"
 #include "controls/check_widget.h"
 #include "controls/logos_edit_widget.h"
@@ -24,6 +26,8 @@
 #include "services/session.h"
 #include "ui/app_bar_widget.h"
 #include "ui/app_theme.h"
+#include "ui/focus_rule.h"
+#include "ui/loading_overlay.h"
 #include "utils/image_load.h"
 
 #include "qcata.pb.h"
@@ -98,6 +102,14 @@ QStringList presigned(const FakeBackend &backend)
         out << QString::fromStdString(req.bucketname() + "/" + req.objectname());
     }
     return out;
+}
+
+// A text as the description box shows it.
+QString asShown(const QString &text)
+{
+    QPlainTextEdit box;
+    box.setPlainText(text);
+    return box.toPlainText();
 }
 
 QStringList visibleRadios(QWidget *page, const QString &prefix)
@@ -272,6 +284,7 @@ private slots:
         QVERIFY(c->newMode());
         QCOMPARE(c->createdId, 57);
         m_backend.reply(kSetGoods, answer(0));
+        m_backend.reply(kGetGoods, project(57, 1, 3));
         runTask(c->onSave());
         QCOMPARE(m_backend.requests(kAddGoods).size(), size_t(1));
         QCOMPARE(m_backend.lastRequest<qshop::GoodsInfo>(kSetGoods).id(), 57);
@@ -408,6 +421,9 @@ private slots:
         QTest::newRow("carousel upload") << "carousel" << "商品保存失败:轮播图上传失败" << false;
         QTest::newRow("price not whole") << "price" << "商品保存失败:价格和小费须为整数" << false;
         QTest::newRow("cover upload") << "cover" << "封面上传失败:(-4)" << true;
+        // The project is read again just before it is written; without it nothing is written.
+        QTest::newRow("stored project unreadable") << "read" << "商品保存失败:项目不存在" << false;
+        QTest::newRow("stored project, no answer") << "read transport" << "服务器开小差儿了:" << false;
     }
     void saveFailures()
     {
@@ -418,6 +434,7 @@ private slots:
         m_backend.reply(kGetPrefix, names({}));
         auto page = openLoaded(12);
         GoodsInfoController *c = page->infoController();
+        page->basePage()->tagsInput()->setText(QStringLiteral("新标签"));
         if (failure == QLatin1String("refused"))
             m_backend.reply(kSetGoods, answer(1, {}, "标签(Tags)最多100个字"));
         else if (failure == QLatin1String("transport"))
@@ -432,6 +449,17 @@ private slots:
         }
         if (failure == QLatin1String("price"))
             c->priceBox = QStringLiteral("12.5");
+        if (failure == QLatin1String("read")) {
+            qshop::GetGoodsResp gone;
+            gone.set_code(4);
+            gone.set_msg("项目不存在");
+            m_backend.clearScripts();
+            m_backend.reply(kGetGoods, gone);
+        }
+        if (failure == QLatin1String("read transport")) {
+            m_backend.clearScripts();
+            m_backend.fail(kGetGoods, 14, "backend down");
+        }
         if (failure == QLatin1String("cover")) {
             QVERIFY(c->cover.pickFile(pictureFile(QStringLiteral("cover.jpg"))));
             m_store->putStatus = 500;
@@ -447,6 +475,9 @@ private slots:
             QVERIFY(c->carousel.logos.last().isPicked());
         if (failure == QLatin1String("cover"))
             QVERIFY(c->cover.isPicked());
+        // Whatever failed, the edit still counts as unsaved: leaving asks first.
+        QVERIFY(c->hasUnsavedChanges());
+        QCOMPARE(c->tagsBox, QStringLiteral("新标签"));
     }
 
     void newProjectWhoseIdIsUnreadable()
@@ -593,6 +624,279 @@ private slots:
         const QString before = c->markdown;
         c->onInsertPic();
         QCOMPARE(c->markdown, before);
+    }
+
+    // A new project: nothing to delete before its first save; a cover picked only after the first
+    // save is stored under the id the project got, never under 0.
+    void coverPickedAfterTheFirstSave()
+    {
+        m_backend.reply(kAddGoods, answer(0, "58"));
+        m_backend.reply(kSetGoods, answer(0));
+        m_backend.reply(kGetGoods, project(58, 2, 3));
+        auto page = open("0", "2");
+        GoodsInfoController *c = page->infoController();
+        QTRY_COMPARE(c->prod.tp(), 2);
+        ProdBasePage *base = page->basePage();
+        QVERIFY(!c->canDelete());
+        QVERIFY(!base->deleteButton()->isVisible());
+        runTask(c->onDelProd());
+        QVERIFY(m_backend.requests(kDelGoods).empty());
+        QVERIFY(m_env->loading.events.isEmpty());
+
+        base->nameInput()->setText(QStringLiteral("上门康复评估"));
+        runTask(c->onSave());
+        QCOMPARE(c->createdId, 58);
+        QVERIFY(presigned(m_backend).isEmpty());
+        QVERIFY(base->deleteButton()->isVisible());
+
+        m_dialogs->pictures.push_back(pictureFile(QStringLiteral("cover.jpg")));
+        const QByteArray cropped = jpeg(positional(QSize(600, 600)));
+        m_env->navigation.nextResult = cropped;
+        QTest::mouseClick(base->coverView(), Qt::LeftButton);
+        QTRY_VERIFY(c->cover.isPicked());
+        runTask(c->onSave());
+        QCOMPARE(m_backend.lastRequest<qshop::GoodsInfo>(kSetGoods).id(), 58);
+        QCOMPARE(presigned(m_backend), QStringList{"qelgoods/58.jpg"});
+        QCOMPARE(m_store->objects.value("qelgoods/58.jpg"), cropped);
+        QVERIFY(!m_store->objects.contains("qelgoods/0.jpg"));
+        QVERIFY(c->cover.url().endsWith(QLatin1String("/qelgoods/58.jpg")));
+        QVERIFY(!c->hasUnsavedChanges());
+
+        // Deleting now deletes that project.
+        m_backend.reply(kDelGoods, answer(0));
+        runTask(c->onDelProd());
+        QCOMPARE(m_backend.lastRequest<qshop::IDReq>(kDelGoods).id(), 58);
+    }
+
+    // The save reads the project again and writes back what the other tabs stored since this tab
+    // loaded (the questionnaire, stock, quota, term, state); only the basic data is this tab's.
+    void saveKeepsWhatOtherTabsStored()
+    {
+        m_backend.reply(kGetGoods, project(12, 2, 3, R"([{"file":"1700.jpg"}])"));
+        m_backend.reply(kGetPrefix, names({}));
+        auto page = openLoaded(12);
+        GoodsInfoController *c = page->infoController();
+        qshop::GetGoodsResp now = project(12, 2, 3, R"([{"file":"1700.jpg"}])");
+        now.mutable_data()->set_spec(R"([{"id":"1","tp":0,"awes":[]},{"id":"2","tp":0,"awes":[]}])");
+        now.mutable_data()->set_stock(450);
+        now.mutable_data()->set_quota(3);
+        now.mutable_data()->set_term(1893456000);
+        now.mutable_data()->set_stat(9);
+        now.mutable_data()->set_sale(21);
+        // Changed elsewhere too, but this tab's own: the form wins.
+        now.mutable_data()->set_alias("别处改的名称");
+        m_backend.clearScripts();
+        m_backend.reply(kGetGoods, now);
+        m_backend.reply(kSetGoods, answer(0));
+        const size_t reads = m_backend.requests(kGetGoods).size();
+        page->basePage()->nameInput()->setText(QStringLiteral("慢病用药援助计划二期"));
+        c->onSelectAct(2);
+        runTask(c->onSave());
+        QTRY_VERIFY(!m_env->loading.texts("success").isEmpty());
+        QCOMPARE(m_backend.requests(kGetGoods).size(), reads + 1);
+        const auto sent = m_backend.lastRequest<qshop::GoodsInfo>(kSetGoods);
+        QCOMPARE(sent.id(), 12);
+        QCOMPARE(sent.alias(), std::string("慢病用药援助计划二期"));
+        QCOMPARE(sent.act(), 2);
+        QCOMPARE(sent.tags(), std::string("慢病,用药"));
+        QCOMPARE(sent.banner(), std::string(R"([{"file":"1700.jpg"}])"));
+        QCOMPARE(sent.spec(), now.data().spec());
+        QCOMPARE(sent.stock(), 450);
+        QCOMPARE(sent.quota(), 3);
+        QCOMPARE(sent.term(), 1893456000);
+        QCOMPARE(sent.stat(), 9);
+        QCOMPARE(sent.sale(), 21);
+        QVERIFY(!c->hasUnsavedChanges());
+    }
+
+    // Unsaved changes are what a save would write differently from what was loaded: typing
+    // something and typing it back, blanks the save trims away, a description the box shows with
+    // its own line ends are no change. 放弃 shows the project as loaded again; 保存 stores it.
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("changed");
+        const QString body = QStringLiteral("## 说明\n\n**每人一次**");
+        QTest::newRow("as loaded") << body << "" << false;
+        QTest::newRow("description read with other line ends")
+            << QStringLiteral("## 说明\r\n\r\n每人\u00a0一次\r") << "" << false;
+        QTest::newRow("name") << body << "name" << true;
+        QTest::newRow("name typed and typed back") << body << "name back" << false;
+        QTest::newRow("blanks around the name") << body << "name blanks" << false;
+        QTest::newRow("tags") << body << "tags" << true;
+        QTest::newRow("introduction") << body << "intro" << true;
+        QTest::newRow("description") << body << "body" << true;
+        QTest::newRow("review rule") << body << "act" << true;
+        QTest::newRow("delivery") << body << "exp" << true;
+        QTest::newRow("cover picked") << body << "cover" << true;
+        QTest::newRow("carousel picture added") << body << "carousel" << true;
+        QTest::newRow("carousel reordered") << body << "carousel order" << true;
+    }
+    void unsavedChanges()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, edit);
+        QFETCH(bool, changed);
+        qshop::GetGoodsResp loaded = project(12, 3, 3, R"([{"file":"1700.jpg"},{"file":"1701.jpg"}])");
+        loaded.mutable_data()->set_body(body.toStdString());
+        m_backend.reply(kGetGoods, loaded);
+        m_backend.reply(kGetPrefix, names({}));
+        m_backend.reply(kSetGoods, answer(0));
+        auto page = openLoaded(12);
+        GoodsInfoController *c = page->infoController();
+        ProdBasePage *base = page->basePage();
+        QCOMPARE(base->bodyInput()->text(), asShown(body));
+        QVERIFY(!c->hasUnsavedChanges());
+
+        if (edit == QLatin1String("name")) {
+            QTest::keyClicks(base->nameInput()->field()->lineEdit(), "X");
+        } else if (edit == QLatin1String("name back")) {
+            QTest::keyClicks(base->nameInput()->field()->lineEdit(), "X");
+            QVERIFY(c->hasUnsavedChanges());
+            QTest::keyClick(base->nameInput()->field()->lineEdit(), Qt::Key_Backspace);
+        } else if (edit == QLatin1String("name blanks")) {
+            base->nameInput()->setText(QStringLiteral(" 慢病用药援助计划  "));
+        } else if (edit == QLatin1String("tags")) {
+            base->tagsInput()->setText(QStringLiteral("慢病"));
+        } else if (edit == QLatin1String("intro")) {
+            base->introInput()->setText(QStringLiteral("六个月常用药"));
+        } else if (edit == QLatin1String("body")) {
+            base->bodyInput()->setText(QStringLiteral("新的说明"));
+        } else if (edit == QLatin1String("act")) {
+            QTest::mouseClick(page->findChild<RadioWidget *>("prod_act_3"), Qt::LeftButton);
+        } else if (edit == QLatin1String("exp")) {
+            QTest::mouseClick(page->findChild<RadioWidget *>("prod_exp_2"), Qt::LeftButton);
+            base->addrInput()->setText(QStringLiteral("上海市浦东新区张杨路1888号"));
+        } else if (edit == QLatin1String("cover")) {
+            QVERIFY(c->cover.pickFile(pictureFile(QStringLiteral("cover.jpg"))));
+        } else if (edit == QLatin1String("carousel")) {
+            LogoInfo picked(QelOss::ban, 0, false);
+            QVERIFY(picked.pickFile(pictureFile(QStringLiteral("c.jpg"))));
+            c->carousel.logos << picked;
+        } else if (edit == QLatin1String("carousel order")) {
+            c->carousel.logos.swapItemsAt(0, 1);
+        }
+        QCOMPARE(c->hasUnsavedChanges(), changed);
+        if (!changed)
+            return;
+
+        // 放弃: the form shows the project as loaded, and nothing is pending.
+        const QString typedName = c->nameBox;
+        c->discardChanges();
+        QVERIFY(!c->hasUnsavedChanges());
+        QCOMPARE(base->nameInput()->text(), QStringLiteral("慢病用药援助计划"));
+        QCOMPARE(base->bodyInput()->text(), asShown(body));
+        QCOMPARE(c->prod.act(), 1);
+        QCOMPARE(c->carousel.encode(), QStringLiteral(R"([{"file":"1700.jpg"},{"file":"1701.jpg"}])"));
+        QVERIFY(!c->cover.isPicked());
+        QVERIFY(m_backend.requests(kSetGoods).empty());
+
+        // 保存 stores the edit made again; afterwards nothing is unsaved.
+        base->nameInput()->setText(typedName + QStringLiteral("Y"));
+        QVERIFY(c->hasUnsavedChanges());
+        QVERIFY(runTask(c->saveChanges()));
+        QCOMPARE(m_backend.lastRequest<qshop::GoodsInfo>(kSetGoods).alias(), (typedName + QStringLiteral("Y")).toStdString());
+        QVERIFY(!c->hasUnsavedChanges());
+    }
+
+    // A save the form refuses answers the guard no, and shows the basic tab with its messages.
+    void saveChangesRefusedByTheForm()
+    {
+        m_backend.reply(kGetGoods, project(12, 2, 3));
+        m_backend.reply(kGetPrefix, names({}));
+        auto page = openLoaded(12);
+        GoodsInfoController *c = page->infoController();
+        page->basePage()->nameInput()->setText(QStringLiteral("慢"));
+        c->onTabTap(2);
+        QVERIFY(c->hasUnsavedChanges());
+        QVERIFY(!runTask(c->saveChanges()));
+        QCOMPARE(c->currentTab, 0);
+        QCOMPARE(page->tabView()->currentWidget(), page->basePage());
+        QVERIFY(!page->basePage()->nameInput()->formField()->errorText().isEmpty());
+        QVERIFY(m_backend.requests(kSetGoods).empty());
+    }
+
+    // "刷新" asks before it drops unsaved edits; 取消 keeps them, 放弃 loads the project again.
+    void refreshButtonAsks()
+    {
+        m_backend.reply(kGetGoods, project(12, 2, 3));
+        m_backend.reply(kGetPrefix, names({}));
+        auto page = openLoaded(12);
+        GoodsInfoController *c = page->infoController();
+        RecordingQuestions questions;
+        questions.unsavedAnswers = {Questions::Unsaved::cancel, Questions::Unsaved::discard};
+        auto *refresh = page->findChild<QWidget *>("prod_refresh");
+
+        // Without changes it reloads at once (the pictures are listed once the project is shown).
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests(kGetPrefix).size(), size_t(2));
+        QCOMPARE(m_backend.requests(kGetGoods).size(), size_t(2));
+        QCOMPARE(questions.unsavedAsked, 0);
+
+        page->basePage()->nameInput()->setText(QStringLiteral("改过的名称"));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE(questions.unsavedAsked, 1);
+        QTest::qWait(50);
+        QCOMPARE(m_backend.requests(kGetGoods).size(), size_t(2));
+        QCOMPARE(page->basePage()->nameInput()->text(), QStringLiteral("改过的名称"));
+
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests(kGetGoods).size(), size_t(3));
+        QCOMPARE(questions.unsavedAsked, 2);
+        QTRY_COMPARE(page->basePage()->nameInput()->text(), QStringLiteral("慢病用药援助计划"));
+        QVERIFY(!c->hasUnsavedChanges());
+    }
+
+    // The editor opens with the focus in the name box, once the project has loaded (the form is
+    // laid out again for its kind) as before; choosing a tab puts the focus into it.
+    void focusOnOpening()
+    {
+        FocusRule::install();
+        m_backend.reply(kGetGoods, project(12, 2, 3), 150);
+        m_backend.reply(kGetPrefix, names({}));
+        auto page = open("12");
+        QApplication::setActiveWindow(page.get());
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTRY_VERIFY(page->basePage()->nameInput()->field()->lineEdit()->hasFocus());
+        QTRY_COMPARE(page->infoController()->prod.id(), 12);
+        QCOMPARE(page->basePage()->nameInput()->text(), QStringLiteral("慢病用药援助计划"));
+        QTRY_VERIFY(page->basePage()->nameInput()->field()->lineEdit()->hasFocus());
+
+        QTest::mouseClick(page->tabButtons().at(2), Qt::LeftButton);
+        auto *pub = qobject_cast<PageWidget *>(page->tabView()->currentWidget());
+        QVERIFY(pub);
+        QTRY_VERIFY(pub->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::mouseClick(page->tabButtons().at(0), Qt::LeftButton);
+        QTRY_VERIFY(page->basePage()->nameInput()->field()->lineEdit()->hasFocus());
+    }
+
+    // After a save's overlay the focus is back in the tab: where it was for Ctrl+S, in the first
+    // box when the title bar's button took it.
+    void focusAfterSave()
+    {
+        FocusRule::install();
+        m_backend.reply(kGetGoods, project(12, 2, 3));
+        m_backend.reply(kGetPrefix, names({}));
+        m_backend.reply(kSetGoods, answer(0));
+        auto page = openLoaded(12);
+        LoadingOverlay overlay(page.get());
+        QApplication::setActiveWindow(page.get());
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QLineEdit *tags = page->basePage()->tagsInput()->field()->lineEdit();
+        tags->setFocus();
+        QTRY_VERIFY(tags->hasFocus());
+        QTest::keyClick(tags, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(m_backend.requests(kSetGoods).size(), size_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!Loading::inputBlocked(), 10000);
+        QTRY_VERIFY(tags->hasFocus());
+
+        QTest::mouseClick(page->findChild<QWidget *>("prod_save"), Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests(kSetGoods).size(), size_t(2));
+        QTRY_VERIFY_WITH_TIMEOUT(!Loading::inputBlocked(), 10000);
+        QTRY_VERIFY(page->basePage()->nameInput()->field()->lineEdit()->hasFocus());
+        QVERIFY(!FocusRule::isMisplaced(QApplication::focusWidget()));
     }
 
     void deleteProject()

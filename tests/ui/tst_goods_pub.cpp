@@ -327,7 +327,8 @@ private slots:
         QVERIFY(m_backend.requests(kSetGoods).empty());
     }
 
-    // Saving sends the tab's whole copy with the boxes and the term, reloads and shows success.
+    // Saving reads the project again and sends it with the boxes and the term, reloads and shows
+    // success.
     void save()
     {
         auto page = openLoaded(goods(9));
@@ -343,17 +344,128 @@ private slots:
         QCOMPARE(sent.stock(), 500);
         QCOMPARE(sent.quota(), 2);
         QCOMPARE(sent.term(), TimeUtil::getStamp(QDateTime(QDate(2027, 1, 2), QTime(0, 0))));
-        // Everything else as loaded.
+        // Everything else as stored.
         QCOMPARE(sent.alias(), std::string("慢病用药援助计划"));
         QCOMPARE(sent.banner(), std::string(R"([{"file":"b1.jpg"}])"));
         QCOMPARE(sent.price(), 120);
         QCOMPARE(sent.stat(), 9);
-        QTRY_COMPARE(m_backend.requests(kGetGoods).size(), size_t(2));
+        // Loaded, read before the write, reloaded after it.
+        QTRY_COMPARE(m_backend.requests(kGetGoods).size(), size_t(3));
+        QVERIFY(!page->pubController()->hasUnsavedChanges());
         QVERIFY(m_env->base.verifyInputFree());
 
         // Enter in a box saves too.
         QTest::keyClick(page->quotaInput()->field()->lineEdit(), Qt::Key_Return);
         QTRY_COMPARE(m_backend.requests(kSetGoods).size(), size_t(2));
+    }
+
+    // Saving writes back what the other tabs stored since this tab loaded (name, tags, description,
+    // carousel, questionnaire): only stock, quota and term are this tab's.
+    void saveKeepsWhatOtherTabsStored()
+    {
+        auto page = openLoaded(goods(9));
+        qshop::GoodsInfo now = goods(9);
+        now.set_alias("慢病用药援助计划二期");
+        now.set_tags("慢病,复诊");
+        now.set_body("## 新说明");
+        now.set_banner(R"([{"file":"b1.jpg"},{"file":"b2.jpg"}])");
+        now.set_spec(R"([{"id":"1","tp":0,"awes":[]}])");
+        now.set_act(3);
+        now.set_stock(280); // changed elsewhere, but this tab's own: the box wins
+        m_backend.clearScripts();
+        m_backend.reply(kGetGoods, loaded(now));
+        m_backend.reply(kSetGoods, answer(0));
+        page->stockInput()->setText(QStringLiteral("500"));
+        runTask(page->pubController()->onSave());
+        QTRY_VERIFY(!m_env->loading.texts("success").isEmpty());
+        const auto sent = m_backend.lastRequest<qshop::GoodsInfo>(kSetGoods);
+        QCOMPARE(sent.id(), 12);
+        QCOMPARE(sent.alias(), now.alias());
+        QCOMPARE(sent.tags(), now.tags());
+        QCOMPARE(sent.body(), now.body());
+        QCOMPARE(sent.banner(), now.banner());
+        QCOMPARE(sent.spec(), now.spec());
+        QCOMPARE(sent.act(), 3);
+        QCOMPARE(sent.stock(), 500);
+        QCOMPARE(sent.quota(), 1);
+        QCOMPARE(sent.term(), 0);
+    }
+
+    // A project read again for its new state keeps the stock, quota and term typed and not saved;
+    // what was not touched shows what is stored now.
+    void goingOnlineKeepsTypedBoxes()
+    {
+        auto page = openLoaded(goods(9));
+        ProdPubController *c = page->pubController();
+        page->stockInput()->setText(QStringLiteral("500"));
+        c->onPickDate(QDate(2027, 4, 1));
+        const qint64 term = TimeUtil::getStamp(QDateTime(QDate(2027, 4, 1), QTime(0, 0)));
+        qshop::GoodsInfo online = goods(1);
+        online.set_quota(2);
+        online.set_sale(18);
+        m_backend.clearScripts();
+        m_backend.reply(kGetGoods, loaded(online));
+        m_backend.reply(kSetGoodsInt, answer(0));
+        QTest::mouseClick(page->onlineButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->offlineButton()->isVisible());
+        QCOMPARE(m_backend.lastRequest<qshop::SetIntReq>(kSetGoodsInt).value(), 1);
+        QCOMPARE(page->stockInput()->text(), QStringLiteral("500"));
+        QCOMPARE(c->prod.term(), term);
+        QVERIFY(page->termRadio()->isSelected());
+        QCOMPARE(page->dateButton()->label()->text(), QStringLiteral("2027年04月01日"));
+        QCOMPARE(page->quotaInput()->text(), QStringLiteral("2"));
+        QCOMPARE(page->saleText()->value()->text(), QStringLiteral("18 份"));
+        QVERIFY(c->hasUnsavedChanges());
+
+        m_backend.reply(kSetGoods, answer(0));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests(kSetGoods).size(), size_t(1));
+        const auto sent = m_backend.lastRequest<qshop::GoodsInfo>(kSetGoods);
+        QCOMPARE(sent.stock(), 500);
+        QCOMPARE(sent.quota(), 2);
+        QCOMPARE(sent.term(), term);
+        QCOMPARE(sent.stat(), 1);
+    }
+
+    // Unsaved changes: a stock, quota or term that a save would write otherwise than loaded.
+    // 放弃 shows what was loaded again.
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("quota");
+        QTest::addColumn<int>("term"); // -1 untouched, 0 "无限制", 1 a day picked
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("as loaded") << "300" << "1" << -1 << false;
+        QTest::newRow("stock") << "500" << "1" << -1 << true;
+        QTest::newRow("the same stock written otherwise") << "0300" << "1" << -1 << false;
+        QTest::newRow("stock emptied") << "" << "1" << -1 << true;
+        QTest::newRow("quota") << "300" << "0" << -1 << true;
+        QTest::newRow("a term") << "300" << "1" << 1 << true;
+        QTest::newRow("no term chosen again") << "300" << "1" << 0 << false;
+    }
+    void unsavedChanges()
+    {
+        QFETCH(QString, stock);
+        QFETCH(QString, quota);
+        QFETCH(int, term);
+        QFETCH(bool, changed);
+        auto page = openLoaded(goods(9));
+        ProdPubController *c = page->pubController();
+        QVERIFY(!c->hasUnsavedChanges());
+        page->stockInput()->setText(stock);
+        page->quotaInput()->setText(quota);
+        if (term >= 0)
+            c->onPickDate(QDate(2027, 4, 1));
+        if (term == 0)
+            c->onSelectPeriod(0);
+        QCOMPARE(c->hasUnsavedChanges(), changed);
+        c->discardChanges();
+        QVERIFY(!c->hasUnsavedChanges());
+        QCOMPARE(page->stockInput()->text(), QStringLiteral("300"));
+        QCOMPARE(page->quotaInput()->text(), QStringLiteral("1"));
+        QVERIFY(page->noTermRadio()->isSelected());
+        QVERIFY(!page->dateButton()->isVisible());
+        QVERIFY(m_backend.requests(kSetGoods).empty());
     }
 
     // A box that is not a whole number: a clear message, nothing written, input comes back.
@@ -387,7 +499,8 @@ private slots:
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(m_env->loading.lastText("error"), QStringLiteral("保存失败:库存不能小于已发放"));
         QVERIFY(m_env->loading.texts("success").isEmpty());
-        QCOMPARE(m_backend.requests(kGetGoods).size(), size_t(1));
+        // Read before the write; no reload after a refusal.
+        QCOMPARE(m_backend.requests(kGetGoods).size(), size_t(2));
         QVERIFY(m_env->base.verifyInputFree());
     }
 

@@ -3,6 +3,7 @@
 #include "api/fail_text.h"
 #include "api/qel_cata.h"
 #include "api/qel_shop.h"
+#include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
 #include "pages/goods/prod_index_controller.h"
 #include "services/loading.h"
@@ -12,6 +13,8 @@
 #include "utils/validator.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,11 +34,67 @@ std::optional<qint64> wholeNumber(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// The description as the text box gives it back: the box keeps lines and spaces of its own kind,
+// so a description read with others is not changed by being shown.
+QString asEdited(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QChar c : {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        out.replace(c, QChar(u'\n'));
+    out.replace(QChar(QChar::Nbsp), QChar(u' '));
+    return out;
+}
+
+bool anyPicked(const LogosInfo &logos)
+{
+    return std::any_of(logos.logos.cbegin(), logos.logos.cend(), [](const LogoInfo &l) { return l.isPicked(); });
+}
+
 } // namespace
 
 GoodsInfoController::GoodsInfoController(QString idText, QString typeText, QObject *parent)
-    : Controller(parent), idText(std::move(idText)), typeText(std::move(typeText))
+    : Controller(parent), idText(std::move(idText)), typeText(std::move(typeText)), m_storedForm(form())
 {
+}
+
+GoodsInfoController::Form GoodsInfoController::form() const
+{
+    return Form{nameBox.trimmed(), tagsBox.trimmed(),  introBox.trimmed(), addrBox.trimmed(), asEdited(markdown),
+                carousel.encode(), priceBox.trimmed(), tipBox.trimmed(),   prod.act(),        prod.exp()};
+}
+
+void GoodsInfoController::markStored(const qshop::GoodsInfo &project)
+{
+    m_stored = project;
+    m_storedForm = form();
+}
+
+bool GoodsInfoController::hasUnsavedChanges() const
+{
+    return cover.isPicked() || anyPicked(carousel) || form() != m_storedForm;
+}
+
+QCoro::Task<bool> GoodsInfoController::saveChanges()
+{
+    QPointer<GoodsInfoController> self(this);
+    const bool saved = co_await save();
+    // Refused by the form: its messages are under the inputs of the first tab.
+    if (self && !saved && showErrors && (!nameError.isEmpty() || !addrError.isEmpty()))
+        onTabTap(0);
+    co_return saved;
+}
+
+void GoodsInfoController::discardChanges()
+{
+    prod = m_stored;
+    const qint64 id = projectId();
+    cover = LogoInfo(QelOss::goods, id);
+    showErrors = false;
+    nameError.clear();
+    addrError.clear();
+    fillForm();
+    update({kBase});
 }
 
 qint64 GoodsInfoController::projectId() const
@@ -135,6 +194,8 @@ QCoro::Task<> GoodsInfoController::initData()
         prod.set_tp(typeText.toLongLong());
         prod.set_sid(Session::to().sid());
         prod.set_shop(pbstr(Session::to().shop()));
+        fillForm();
+        markStored(prod);
         update({kBase});
         co_return;
     }
@@ -159,6 +220,32 @@ QCoro::Task<std::optional<qshop::GoodsInfo>> GoodsInfoController::fetchProject(Q
     co_return reply->data();
 }
 
+QCoro::Task<std::optional<qshop::GoodsInfo>> GoodsInfoController::readStored(qint64 id, FailForm form, Failure *failure)
+{
+    qshop::IDReq req;
+    req.set_id(id);
+    auto reply = co_await QelGoods::to().getGoods(req);
+    if (Failure failed = failureOf(reply, form)) {
+        *failure = std::move(failed);
+        co_return std::nullopt;
+    }
+    co_return reply->data();
+}
+
+void GoodsInfoController::copyBasics(const qshop::GoodsInfo &from, qshop::GoodsInfo &to)
+{
+    to.set_act(from.act());
+    to.set_exp(from.exp());
+    to.set_alias(from.alias());
+    to.set_tags(from.tags());
+    to.set_intro(from.intro());
+    to.set_banner(from.banner());
+    to.set_body(from.body());
+    to.set_addr(from.addr());
+    to.set_price(from.price());
+    to.set_tip(from.tip());
+}
+
 QCoro::Task<> GoodsInfoController::getGoodsInfo(qint64 id)
 {
     QPointer<GoodsInfoController> self(this);
@@ -168,6 +255,7 @@ QCoro::Task<> GoodsInfoController::getGoodsInfo(qint64 id)
     prod = std::move(*got);
     cover = LogoInfo(QelOss::goods, id);
     fillForm();
+    markStored(prod);
     update({kBase});
 }
 
@@ -323,10 +411,15 @@ void GoodsInfoController::onRefreshBanner()
 
 QCoro::Task<> GoodsInfoController::onSave()
 {
+    co_await save();
+}
+
+QCoro::Task<bool> GoodsInfoController::save()
+{
     QPointer<GoodsInfoController> self(this);
     if (!validate()) {
         update({kBase});
-        co_return;
+        co_return false;
     }
     update({kBase});
     const QString saveFailed = fixedText("商品保存失败");
@@ -334,79 +427,101 @@ QCoro::Task<> GoodsInfoController::onSave()
 
     const bool carouselStored = co_await carousel.upload();
     if (!self)
-        co_return;
+        co_return false;
     if (!carouselStored) {
         // Nothing is written while a carousel picture is missing from the store.
         busy.error(saveFailed + QStringLiteral(":") + fixedText("轮播图上传失败"));
         update({kBase});
-        co_return;
+        co_return false;
     }
 
     const std::optional<qint64> price = wholeNumber(priceBox);
     const std::optional<qint64> tip = wholeNumber(tipBox);
     if (!price || !tip) {
         busy.error(saveFailed + QStringLiteral(":") + fixedText("价格和小费须为整数"));
-        co_return;
+        co_return false;
     }
-    qshop::GoodsInfo out = prod;
-    out.set_alias(pbstr(nameBox.trimmed()));
-    out.set_tags(pbstr(tagsBox.trimmed()));
-    out.set_intro(pbstr(introBox.trimmed()));
-    out.set_banner(pbstr(carousel.encode()));
-    out.set_body(pbstr(markdown));
-    out.set_addr(pbstr(addrBox.trimmed()));
-    out.set_price(*price);
-    out.set_tip(*tip);
+    // The carousel has its names now: this is what is written.
+    const Form sent = form();
+    qshop::GoodsInfo mine = prod;
+    mine.set_alias(pbstr(sent.alias));
+    mine.set_tags(pbstr(sent.tags));
+    mine.set_intro(pbstr(sent.intro));
+    mine.set_banner(pbstr(sent.banner));
+    mine.set_body(pbstr(markdown));
+    mine.set_addr(pbstr(sent.addr));
+    mine.set_price(*price);
+    mine.set_tip(*tip);
 
     const bool adding = newMode() && createdId == 0;
-    std::optional<qint64> coverId;
+    qshop::GoodsInfo out;
     if (adding) {
+        out = mine;
         auto reply = co_await QelGoods::to().addGoods(out);
         if (!self)
-            co_return;
+            co_return false;
         if (const Failure failure = failureOf(reply, FailForm::opMsg(saveFailed))) {
             busy.fail(failure);
-            co_return;
+            co_return false;
         }
         const std::optional<qint64> newId = wholeNumber(qstr(reply->data()));
         if (!newId || *newId <= 0) {
             busy.error(saveFailed + QStringLiteral(":") + fixedText("未返回项目编号"));
-            co_return;
+            co_return false;
         }
         createdId = *newId;
         out.set_id(*newId);
-        coverId = *newId;
+        // The cover belongs to the project from now on, whenever it is picked and saved.
+        cover.id = *newId;
     } else {
+        // The other tabs' fields as stored now, this tab's as the form has them.
+        Failure failure;
+        std::optional<qshop::GoodsInfo> stored =
+            co_await readStored(projectId(), FailForm::opMsg(saveFailed), &failure);
+        if (!self)
+            co_return false;
+        if (!stored) {
+            busy.fail(failure);
+            co_return false;
+        }
+        out = std::move(*stored);
+        out.set_id(projectId());
+        copyBasics(mine, out);
         auto reply = co_await QelGoods::to().setGoods(out);
         if (!self)
-            co_return;
-        if (const Failure failure = failureOf(reply, FailForm::opMsg(saveFailed))) {
-            busy.fail(failure);
-            co_return;
+            co_return false;
+        if (const Failure failed = failureOf(reply, FailForm::opMsg(saveFailed))) {
+            busy.fail(failed);
+            co_return false;
         }
     }
     prod = out;
+    m_stored = out;
+    m_storedForm = sent;
 
-    const int coverCode = co_await cover.upload(coverId);
+    const int coverCode = co_await cover.upload();
     if (!self)
-        co_return;
+        co_return false;
     ProdIndexController::reloadCurrent();
     if (!uploadDone(coverCode)) {
         // The project is saved; the cover stays picked and goes with the next save.
         busy.error(fixedText("封面上传失败") + QStringLiteral(":(") + QString::number(coverCode) + QStringLiteral(")"));
         update({kBase});
-        co_return;
+        co_return false;
     }
     busy.success();
     update({kBase});
+    co_return true;
 }
 
 QCoro::Task<> GoodsInfoController::onDelProd()
 {
     QPointer<GoodsInfoController> self(this);
+    if (!canDelete())
+        co_return;
     Loading::Busy busy = Loading::busy(fixedText("删除商品..."));
     qshop::IDReq req;
-    req.set_id(prod.id());
+    req.set_id(projectId());
     auto reply = co_await QelGoods::to().delGoods(req);
     if (!self)
         co_return;
@@ -418,6 +533,14 @@ QCoro::Task<> GoodsInfoController::onDelProd()
     busy.success();
     // Back to the list below the editor, reloaded above.
     Navigation::to().back({}, ProdIndexController::kNavId);
+}
+
+QCoro::Task<> GoodsInfoController::onRefresh()
+{
+    QPointer<GoodsInfoController> self(this);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (self && free)
+        co_await initData();
 }
 
 void GoodsInfoController::onTabTap(int index)

@@ -4,6 +4,9 @@
 #include "controllers/controller.h"
 #include "qshop.pb.h"
 
+class Failure;
+class FailForm;
+
 #include <QCoroTask>
 #include <QList>
 #include <QPair>
@@ -15,6 +18,12 @@
 // The project editor ("/info/<id>", new projects "/info/0/<type>") and its first tab, the basic
 // data: name, tags, introduction, review rule, delivery and address, cover, carousel, the Markdown
 // description with its pictures; saving and deleting the project.
+//
+// The editor's tabs each save their own fields: the questionnaire alone (SetGoodsStr), and the
+// basic data and the publishing fields through SetGoods, which writes the whole record. Those two
+// read the project again just before they write and send it back with only their own fields
+// changed, so that a save never puts back what another tab (or another console) stored since the
+// tab loaded.
 class GoodsInfoController final : public Controller {
     Q_OBJECT
 public:
@@ -78,6 +87,10 @@ public:
     // The project with that id as the backend has it; nothing when it cannot be had (the failure
     // is toasted while the owner lives). Every tab of the editor loads its own copy with it.
     static QCoro::Task<std::optional<qshop::GoodsInfo>> fetchProject(QObject *owner, qint64 id);
+    // The project as stored now, read for a tab about to write it, or the failure worded in form.
+    static QCoro::Task<std::optional<qshop::GoodsInfo>> readStored(qint64 id, FailForm form, Failure *failure);
+    // Sets on `to` the fields the basic-data tab edits, taken from `from`.
+    static void copyBasics(const qshop::GoodsInfo &from, qshop::GoodsInfo &to);
     QCoro::Task<> getBodyPic();
     void onSelectPic(const QString &name);
     QCoro::Task<> onDropPic(QString name);
@@ -90,13 +103,38 @@ public:
     QCoro::Task<> onChangLogo();
     void onRefreshBanner();
     QCoro::Task<> onSave();
+    // "删除" is offered for a project the backend has: not for a new one before its first save.
+    bool canDelete() const { return projectId() > 0; }
     QCoro::Task<> onDelProd();
+    // "刷新": loads the project again once the unsaved-changes guard agreed.
+    QCoro::Task<> onRefresh();
     void onTabTap(int index);
 
     void onReady() override;
     void onClose() override;
+    // F5: the page asked the guard already.
     void onKeyRefresh() override { initData(); }
 
+    // The form (boxes, review rule, delivery, carousel) or a picked cover differs from the project
+    // as last loaded or saved.
+    bool hasUnsavedChanges() const override;
+    QCoro::Task<bool> saveChanges() override;
+    // The form goes back to the project as last loaded or saved.
+    void discardChanges() override;
+
 private:
+    // What a save writes from the form, as it would be written.
+    struct Form {
+        QString alias, tags, intro, addr, body, banner, price, tip;
+        qint64 act = 0, exp = 0;
+        bool operator==(const Form &) const = default;
+    };
+    Form form() const;
+    // The form now stands for what is stored.
+    void markStored(const qshop::GoodsInfo &project);
+    QCoro::Task<bool> save();
     void fillForm();
+
+    qshop::GoodsInfo m_stored; // the project as last loaded or saved
+    Form m_storedForm;
 };

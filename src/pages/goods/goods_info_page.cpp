@@ -1,7 +1,9 @@
 #include "pages/goods/goods_info_page.h"
 
 #include "controls/button_widget.h"
+#include "controls/text_field.h"
 #include "controls/text_widget.h"
+#include "controls/title_input_widget.h"
 #include "i18n/fixed_texts.h"
 #include "pages/goods/goods_info_controller.h"
 #include "pages/goods/prod_ad_page.h"
@@ -13,7 +15,10 @@
 #include "ui/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 GoodsInfoPage::GoodsInfoPage(const QString &idText, const QString &typeText, QWidget *parent)
@@ -66,6 +71,30 @@ void GoodsInfoPage::redraw(const QStringList &ids)
         m_base->redraw();
 }
 
+void GoodsInfoPage::showEvent(QShowEvent *event)
+{
+    PageWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Opened: the focus goes to the name box, unless it is in a text box of the editor already
+    // (where the focus fell when the page below was hidden is no choice of the user's).
+    QTimer::singleShot(0, this, [this] {
+        QWidget *focus = window()->focusWidget();
+        const bool typing =
+            focus && isAncestorOf(focus) && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus));
+        if (isVisible() && !typing)
+            takeFocus();
+    });
+}
+
+QWidget *GoodsInfoPage::focusTarget()
+{
+    if (m_tabs->currentWidget() == m_base && m_base->nameInput() && m_base->nameInput()->isVisible())
+        return m_base->nameInput()->field()->lineEdit();
+    return PageWidget::focusTarget();
+}
+
 void GoodsInfoPage::syncTabs()
 {
     const int current = m_controller->currentTab;
@@ -75,6 +104,16 @@ void GoodsInfoPage::syncTabs()
         tab->setBackground(selected ? ThemeColor(ColorRole::primary) : ThemeColor());
         tab->label()->setColor(selected ? ThemeColor(ColorRole::onPrimary) : ThemeColor(ColorRole::primary));
     }
-    if (current < m_tabs->count())
+    if (current < m_tabs->count() && m_tabs->currentIndex() != current) {
+        QWidget *focus = window()->focusWidget();
+        const bool hadFocus = focus && isAncestorOf(focus);
         m_tabs->setCurrentIndex(current);
+        // Into the tab chosen, as after a page change.
+        if (hadFocus) {
+            if (auto *tab = qobject_cast<PageWidget *>(m_tabs->currentWidget()))
+                tab->takeFocus();
+            else
+                takeFocus();
+        }
+    }
 }

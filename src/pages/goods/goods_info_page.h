@@ -22,8 +22,12 @@ public:
     QStackedWidget *tabView() const { return m_tabs; }
     QList<ButtonWidget *> tabButtons() const { return m_tabButtons; }
 
+    // On the basic-data tab its name box; the other tabs are pages of their own.
+    QWidget *focusTarget() override;
+
 protected:
     void redraw(const QStringList &ids) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void syncTabs();
@@ -32,4 +36,5 @@ private:
     QList<ButtonWidget *> m_tabButtons;
     QStackedWidget *m_tabs;
     ProdBasePage *m_base;
+    bool m_shown = false;
 };

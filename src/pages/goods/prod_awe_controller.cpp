@@ -104,13 +104,26 @@ QCoro::Task<> ProdAweController::getGoodsInfo()
         co_return;
     }
     questionnaire = std::move(decoded).value();
+    m_stored = questionnaire;
     readOk = true;
     readError.clear();
+    keepSelection();
+    redraw();
+}
+
+void ProdAweController::keepSelection()
+{
     // The selection stays where it was while it still points into the questionnaire.
     if (!currentTopic()) {
         topicIndex = 0;
         questIndex = 0;
     }
+}
+
+void ProdAweController::discardChanges()
+{
+    questionnaire = m_stored;
+    keepSelection();
     redraw();
 }
 
@@ -231,28 +244,37 @@ void ProdAweController::onSetFilter(const FilterModel &filter)
 
 QCoro::Task<> ProdAweController::onSaveDue()
 {
+    co_await saveDue();
+}
+
+QCoro::Task<bool> ProdAweController::saveDue()
+{
     QPointer<ProdAweController> self(this);
     const QString saveFailed = fixedText("保存失败");
     if (!readOk) {
         // Writing now would replace a stored questionnaire the user has not seen.
         Loading::error(saveFailed + QStringLiteral(":") + fixedText("已存的申请填报未能读取, 请重新加载(F5)后再保存"));
-        co_return;
+        co_return false;
     }
     Loading::Busy busy = Loading::busy(fixedText("保存..."));
+    const TopicsModel sent = questionnaire;
     qshop::SetStrReq req;
     req.set_id(projectId());
     req.set_key("Spec");
-    req.set_value(questionnaire.encode());
+    req.set_value(sent.encode());
     auto reply = co_await QelGoods::to().setGoodsStr(req);
     if (!self)
-        co_return;
+        co_return false;
     if (const Failure failure = failureOf(reply, FailForm::opMsg(saveFailed))) {
         busy.fail(failure);
-        co_return;
+        co_return false;
     }
+    // Stored, whether or not the reload below can read it back.
+    m_stored = sent;
     co_await getGoodsInfo();
     if (!self)
-        co_return;
+        co_return true;
     redraw();
     busy.success();
+    co_return true;
 }

@@ -50,7 +50,15 @@ public:
     QCoro::Task<> onSaveDue();
 
     void onReady() override;
+    // F5: the questionnaire is read again; the page asked the guard already, so edits are dropped.
     void onKeyRefresh() override;
+
+    // The questionnaire would be written otherwise than the one last read or saved (an absent and
+    // an empty topic list are both written as an empty array).
+    bool hasUnsavedChanges() const override { return questionnaire.encode() != m_stored.encode(); }
+    QCoro::Task<bool> saveChanges() override { return saveDue(); }
+    // The questionnaire goes back to the one last read or saved.
+    void discardChanges() override;
 
     // A new question of the kind with the id: titled "问题题目"; a choice question has one option.
     static AweModel newQuest(qint64 kind, int id);
@@ -58,4 +66,9 @@ public:
 private:
     void redraw();
     qint64 projectId() const;
+    QCoro::Task<bool> saveDue();
+    // The selection back inside the questionnaire when it no longer points into it.
+    void keepSelection();
+
+    TopicsModel m_stored; // as last read or saved
 };

@@ -8,6 +8,7 @@
 #include "controls/logos_edit_widget.h"
 #include "controls/markdown_text_input.h"
 #include "controls/markdown_view.h"
+#include "controls/text_field.h"
 #include "controls/text_widget.h"
 #include "controls/themed_icon.h"
 #include "controls/title_input_widget.h"
@@ -21,6 +22,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
@@ -68,19 +70,21 @@ ProdBasePage::ProdBasePage(GoodsInfoController *controller, QWidget *parent) : Q
 
     m_bar = prodTabBar(GoodsInfoController::typeTitle(m_c->prod.tp()));
     GoodsInfoController *c = m_c;
-    auto *refresh = new ButtonFlatWidget(fixedText("刷新"), QStringLiteral("refresh"), [c] { c->initData(); },
-                                         ButtonFlatOptions{.color = ThemeColor(AppColors::base().info)});
+    auto *refresh = new ButtonFlatWidget(
+        fixedText("刷新"), QStringLiteral("refresh"), [c] { c->onRefresh(); },
+        ButtonFlatOptions{.color = ThemeColor(AppColors::base().info)});
     refresh->setObjectName(QStringLiteral("prod_refresh"));
     auto *save = new ButtonFlatWidget(fixedText("保存"), QStringLiteral("save"), [c] { c->onSave(); },
                                       ButtonFlatOptions{.color = ThemeColor(AppColors::base().info)});
     save->setObjectName(QStringLiteral("prod_save"));
     save->setToolTip(fixedText("保存") + QStringLiteral(" (Ctrl+S)"));
-    auto *del = new ButtonFlatWidget(fixedText("删除"), QStringLiteral("delete"), [c] { c->onDelProd(); },
-                                     ButtonFlatOptions{.color = ColorRole::danger});
-    del->setObjectName(QStringLiteral("prod_delete"));
+    m_delete = new ButtonFlatWidget(
+        fixedText("删除"), QStringLiteral("delete"), [c] { c->onDelProd(); },
+        ButtonFlatOptions{.color = ColorRole::danger});
+    m_delete->setObjectName(QStringLiteral("prod_delete"));
     m_bar->addAction(refresh);
     m_bar->addAction(save);
-    m_bar->addAction(del);
+    m_bar->addAction(m_delete);
     m_bar->setTrailingSpace(8);
     column->addWidget(m_bar);
 
@@ -135,8 +139,15 @@ void ProdBasePage::redraw()
     if (!m_allowed)
         return;
     m_bar->setTitle(GoodsInfoController::typeTitle(m_c->prod.tp()));
-    if (!m_built || m_builtTp != m_c->prod.tp())
+    m_delete->setVisible(m_c->canDelete());
+    if (!m_built || m_builtTp != m_c->prod.tp()) {
+        // The form is made anew for the kind of project that loaded: the focus moves with it.
+        QWidget *focus = window()->focusWidget();
+        const bool hadFocus = focus && isAncestorOf(focus);
         build();
+        if (hadFocus)
+            m_name->field()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
     sync();
 }
 

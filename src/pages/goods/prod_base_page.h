@@ -27,6 +27,7 @@ public:
 
     bool allowed() const { return m_allowed; }
     AppBarWidget *appBar() const { return m_bar; }
+    ButtonFlatWidget *deleteButton() const { return m_delete; }
     TitleInputWidget *nameInput() const { return m_name; }
     TitleInputWidget *introInput() const { return m_intro; }
     TitleInputWidget *tagsInput() const { return m_tags; }
@@ -52,6 +53,7 @@ private:
     GoodsInfoController *m_c;
     bool m_allowed = false;
     AppBarWidget *m_bar = nullptr;
+    ButtonFlatWidget *m_delete = nullptr;
     QVBoxLayout *m_form = nullptr;
     qint64 m_builtTp = -1;
     bool m_built = false;

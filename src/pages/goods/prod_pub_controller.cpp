@@ -95,22 +95,66 @@ void ProdPubController::onClose()
     quotaBox.clear();
 }
 
+bool ProdPubController::stockChanged() const
+{
+    return wholeNumber(stockBox) != std::optional<qint64>(m_stored.stock());
+}
+
+bool ProdPubController::quotaChanged() const
+{
+    return wholeNumber(quotaBox) != std::optional<qint64>(m_stored.quota());
+}
+
+bool ProdPubController::termChanged() const
+{
+    return prod.term() != m_stored.term();
+}
+
+bool ProdPubController::hasUnsavedChanges() const
+{
+    return loaded && (stockChanged() || quotaChanged() || termChanged());
+}
+
+void ProdPubController::showTerm(qint64 term)
+{
+    prod.set_term(term);
+    if (term > 0) {
+        termMode = 1;
+        termDateTime = TimeUtil::getDTByStamp(term);
+    } else {
+        termMode = 0;
+    }
+}
+
+void ProdPubController::discardChanges()
+{
+    stockBox = QString::number(m_stored.stock());
+    quotaBox = QString::number(m_stored.quota());
+    showTerm(m_stored.term());
+    update({kPub});
+}
+
 QCoro::Task<> ProdPubController::getGoodsInfo(qint64 id)
 {
     QPointer<ProdPubController> self(this);
     std::optional<qshop::GoodsInfo> got = co_await GoodsInfoController::fetchProject(this, id);
     if (!self || !got)
         co_return;
+    const bool keepStock = loaded && stockChanged();
+    const bool keepQuota = loaded && quotaChanged();
+    const bool keepTerm = loaded && termChanged();
+    const qint64 term = prod.term();
     prod = std::move(*got);
+    m_stored = prod;
     loaded = true;
-    stockBox = QString::number(prod.stock());
-    quotaBox = QString::number(prod.quota());
-    if (prod.term() > 0) {
-        termMode = 1;
-        termDateTime = TimeUtil::getDTByStamp(prod.term());
-    } else {
-        termMode = 0;
-    }
+    if (!keepStock)
+        stockBox = QString::number(prod.stock());
+    if (!keepQuota)
+        quotaBox = QString::number(prod.quota());
+    if (keepTerm)
+        prod.set_term(term);
+    else
+        showTerm(prod.term());
     update({kPub});
 }
 
@@ -159,29 +203,50 @@ QCoro::Task<> ProdPubController::onPub(qint64 stat)
 
 QCoro::Task<> ProdPubController::onSave()
 {
+    co_await save();
+}
+
+QCoro::Task<bool> ProdPubController::save()
+{
     QPointer<ProdPubController> self(this);
+    const QString saveFailed = fixedText("保存失败");
     Loading::Busy busy = Loading::busy(fixedText("保存..."));
     const std::optional<qint64> quota = wholeNumber(quotaBox);
     const std::optional<qint64> stock = wholeNumber(stockBox);
     if (!quota || !stock) {
         // Nothing is written while a box does not hold a whole number.
-        busy.error(fixedText("保存失败") + QStringLiteral(":") + fixedText("库存和配额须为整数"));
-        co_return;
+        busy.error(saveFailed + QStringLiteral(":") + fixedText("库存和配额须为整数"));
+        co_return false;
     }
-    qshop::GoodsInfo out = prod;
+    const qint64 term = prod.term();
+    // The other tabs' fields as stored now, this tab's as typed.
+    Failure failure;
+    std::optional<qshop::GoodsInfo> stored =
+        co_await GoodsInfoController::readStored(gid, FailForm::opMsg(saveFailed), &failure);
+    if (!self)
+        co_return false;
+    if (!stored) {
+        busy.fail(failure);
+        co_return false;
+    }
+    qshop::GoodsInfo out = std::move(*stored);
+    out.set_id(gid);
     out.set_quota(*quota);
     out.set_stock(*stock);
+    out.set_term(term);
     auto reply = co_await QelGoods::to().setGoods(out);
     if (!self)
-        co_return;
-    if (const Failure failure = failureOf(reply, FailForm::opMsg(fixedText("保存失败")))) {
-        busy.fail(failure);
-        co_return;
+        co_return false;
+    if (const Failure failed = failureOf(reply, FailForm::opMsg(saveFailed))) {
+        busy.fail(failed);
+        co_return false;
     }
     prod = out;
+    m_stored = out;
     getGoodsInfo(gid);
     update({kPub});
     busy.success();
+    co_return true;
 }
 
 QCoro::Task<> ProdPubController::onSaveQrcode(QImage picture)

@@ -10,6 +10,9 @@
 
 // The project editor's publishing tab: stock, quota per beneficiary and term of a project, taking
 // it online or offline, and its three QR codes (locator, receipt, check-in).
+//
+// Saving reads the project again and writes it back with this tab's three fields changed. Reading
+// it again (after going online or offline, say) keeps a stock, quota or term typed and not saved.
 class ProdPubController final : public Controller {
     Q_OBJECT
 public:
@@ -40,6 +43,7 @@ public:
     void computeQrCodes();
     bool qrCodesReady() const { return m_qrComputed; }
 
+    // Loads the project; the boxes and the term the user changed and did not save stay as they are.
     QCoro::Task<> getGoodsInfo(qint64 id);
     void onSelectPeriod(int mode);
     // The date picker chose day: the term ends on it at 00:00.
@@ -55,6 +59,19 @@ public:
     void onClose() override;
     void onKeyRefresh() override { getGoodsInfo(gid); }
 
+    // Stock, quota or term differ from the project as last loaded or saved.
+    bool hasUnsavedChanges() const override;
+    QCoro::Task<bool> saveChanges() override { return save(); }
+    // The boxes and the term go back to the project as last loaded or saved.
+    void discardChanges() override;
+
 private:
+    bool stockChanged() const;
+    bool quotaChanged() const;
+    bool termChanged() const;
+    void showTerm(qint64 term);
+    QCoro::Task<bool> save();
+
+    qshop::GoodsInfo m_stored; // the project as last loaded or saved
     bool m_qrComputed = false;
 };
