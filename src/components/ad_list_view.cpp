@@ -232,7 +232,7 @@ void AdListView::keyPressEvent(QKeyEvent *event)
     } else if (row >= 0 && alt && event->key() == Qt::Key_Down) {
         run(m_options.onDown, row);
     } else if (row >= 0 && event->key() == Qt::Key_Delete) {
-        run(m_options.onDelete, row);
+        run(m_options.onDeleteKey ? m_options.onDeleteKey : m_options.onDelete, row);
     } else if (row >= 0 && event->key() == Qt::Key_Space) {
         run(m_options.onState, row);
     } else {

@@ -20,12 +20,14 @@ struct AdListOptions {
     std::function<void(int row)> onUp = {};
     std::function<void(int row)> onDown = {};
     std::function<void(int row)> onDelete = {};
+    std::function<void(int row)> onDeleteKey = {}; // the Delete key; without it, as onDelete
 };
 
 // A list of promotion rows (AdItemRow) over an AdListModel. The row's buttons run the callbacks
 // with the row; the keyboard moves a cursor row with the arrows, and on it Space presses "上线" or
-// "下线", Alt+Up and Alt+Down move it, Delete deletes it. Pictures load from the store without
-// caching and show a placeholder until they arrive.
+// "下线", Alt+Up and Alt+Down move it, Delete deletes it (through onDeleteKey where given, which
+// may ask first). Pictures load from the store without caching and show a placeholder until they
+// arrive.
 class AdListView final : public QListView {
     Q_OBJECT
 public:

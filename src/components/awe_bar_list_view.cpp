@@ -167,7 +167,9 @@ void AweBarListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     case Qt::Key_Delete:
-        if (selected >= 0)
+        if (selected >= 0 && m_deleteKeyApart)
+            emit deleteKeyPressed(selected);
+        else if (selected >= 0)
             emit deleteRequested(selected);
         event->accept();
         return;

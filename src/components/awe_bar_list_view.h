@@ -19,6 +19,9 @@ public:
     void setRows(QList<Row> rows, int selected);
     void setShowArrows(bool show);
     void setColor(ThemeColor color);
+    // The Delete key emits deleteKeyPressed instead of deleteRequested: for a list whose keyboard
+    // deletions are confirmed first.
+    void setDeleteKeyApart(bool apart) { m_deleteKeyApart = apart; }
 
     AweBarListModel *barModel() const { return m_model; }
     AweBarDelegate *barDelegate() const { return m_delegate; }
@@ -30,6 +33,7 @@ signals:
     void upRequested(int row);
     void downRequested(int row);
     void deleteRequested(int row);
+    void deleteKeyPressed(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -53,4 +57,5 @@ private:
     AweBarDelegate *m_delegate;
     Hit m_pressed;
     Hit m_hover;
+    bool m_deleteKeyApart = false;
 };

@@ -49,6 +49,12 @@ AweEditWidget::AweEditWidget(AweModel *awe, Save save, QWidget *parent)
     indicator->addWidget(m_rangeInput, 0, Qt::AlignLeft);
     column->addWidget(m_indicator);
 
+    for (TitleInputWidget *input : {m_titleInput, m_unitInput, m_rangeInput})
+        connect(input, &TitleInputWidget::textChanged, this, [this] {
+            if (!m_filling && m_awe)
+                emit textsEdited();
+        });
+
     column->addSpacing(40);
     auto *saveButton = ButtonWidget::primary(fixedText("保存"), 120, 32, [this] { onSave(); });
     saveButton->setObjectName(QStringLiteral("awe_save"));
@@ -69,21 +75,33 @@ void AweEditWidget::redraw()
     m_body->setVisible(m_awe != nullptr);
     if (!m_awe)
         return;
+    m_filling = true;
     m_titleInput->setText(m_awe->title);
     m_unitInput->setText(m_awe->unit.value_or(QString()));
     m_rangeInput->setText(m_awe->range.value_or(QString()));
+    m_filling = false;
     m_opts->setVisible(m_awe->tp == kAweChoice);
     m_indicator->setVisible(m_awe->tp == kAweIndicator);
     m_opts->redraw();
+}
+
+AweModel AweEditWidget::typed() const
+{
+    AweModel awe = m_awe ? *m_awe : AweModel();
+    awe.title = m_titleInput->text();
+    awe.unit = m_unitInput->text();
+    awe.range = m_rangeInput->text();
+    return awe;
 }
 
 void AweEditWidget::onSave()
 {
     if (!m_awe)
         return;
-    m_awe->title = m_titleInput->text();
-    m_awe->unit = m_unitInput->text();
-    m_awe->range = m_rangeInput->text();
+    const AweModel texts = typed();
+    m_awe->title = texts.title;
+    m_awe->unit = texts.unit;
+    m_awe->range = texts.range;
     if (m_onSave)
         m_onSave(*m_awe);
 }

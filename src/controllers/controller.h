@@ -23,6 +23,10 @@ public:
     // F5 on the page: load again what it shows (pages without data do nothing). The page asks the
     // unsaved-changes guard first.
     virtual void onKeyRefresh() {}
+    // F5 loads something again (onKeyRefresh does something): the page asks the unsaved-changes
+    // guard before it. An editor with nothing to load again answers false, and F5 leaves its edits
+    // alone without a question.
+    virtual bool reloadsOnKey() const { return true; }
 
     // An editor: what it shows differs from what is stored. Every road out of the editor asks
     // UnsavedGuard first, which asks the user only when this says yes.

@@ -3,6 +3,7 @@
 #include "controls/icon_widget.h"
 #include "ui/app_theme.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -446,6 +447,39 @@ void TreeView::keyPressEvent(QKeyEvent *event)
         tapLabel(cursor);
         break;
     }
+}
+
+void TreeView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_options.onNodeMenu) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    QString key;
+    QPoint pos;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // Sent to the viewport, in its coordinates.
+        pos = event->pos();
+        const Hit hit = hitAt(pos);
+        if (hit.row >= 0) {
+            key = m_layout.rows[hit.row].node->key;
+            m_cursorKey = key;
+            viewport()->update();
+        }
+    } else {
+        int row = rowOfKey(m_cursorKey);
+        if (row < 0 && m_controller.selectedKey)
+            row = rowOfKey(*m_controller.selectedKey);
+        if (row >= 0) {
+            setCursorRow(row);
+            key = m_layout.rows[row].node->key;
+            const QRect label = toViewport(m_layout.labelRect(m_layout.rows[row], viewport()->width()));
+            pos = QPoint(label.left() + 8, label.bottom());
+        }
+    }
+    const auto onMenu = m_options.onNodeMenu;
+    onMenu(key, pos);
 }
 
 void TreeView::focusInEvent(QFocusEvent *event)

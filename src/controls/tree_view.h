@@ -20,6 +20,9 @@ struct TreeViewOptions {
     bool supportParentDoubleTap = false;
     std::function<void(const QString &key)> onNodeTap = {};
     std::function<void(const QString &key, bool expanded)> onNodeExpand = {};
+    // A context menu asked for: by the mouse, for the row under the pointer (an empty key over no
+    // row); by the menu key, for the cursor row. pos is where the menu goes, in viewport coordinates.
+    std::function<void(const QString &key, const QPoint &pos)> onNodeMenu = {};
 };
 
 // A tree of labelled nodes as an indented, vertically scrolling list: a plus/minus expander before
@@ -33,7 +36,8 @@ struct TreeViewOptions {
 // TreeViewOptions); a double-click on a parent's label, with supportParentDoubleTap, opens or
 // closes it. Keyboard: the arrows, Home, End and the page keys move a cursor row; Right opens a
 // parent or goes to its first child, Left closes it or goes to the parent; Enter and Space act as a
-// click on the cursor row's label.
+// click on the cursor row's label. A right-click (or the menu key, on the cursor row) reports the
+// row it was asked for through onNodeMenu, without selecting anything itself.
 class TreeView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -55,6 +59,10 @@ public:
     void setOnNodeExpand(std::function<void(const QString &key, bool expanded)> onExpand)
     {
         m_options.onNodeExpand = std::move(onExpand);
+    }
+    void setOnNodeMenu(std::function<void(const QString &key, const QPoint &pos)> onMenu)
+    {
+        m_options.onNodeMenu = std::move(onMenu);
     }
 
     // The keys of the rows that show, top to bottom (a row half hidden by an animation counts).
@@ -86,6 +94,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;

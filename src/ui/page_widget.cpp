@@ -28,6 +28,8 @@ void PageWidget::keyPressEvent(QKeyEvent *event)
 QCoro::Task<> PageWidget::refreshAsked()
 {
     QPointer<Controller> controller = m_controller;
+    if (!controller->reloadsOnKey())
+        co_return;
     const bool free = co_await UnsavedGuard::mayLeave(controller.data());
     if (free && controller)
         controller->onKeyRefresh();

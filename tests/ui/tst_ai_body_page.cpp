@@ -4,6 +4,7 @@
 #include "components/awe_edit_widget.h"
 #include "components/awe_view_widget.h"
 #include "controls/surface_button.h"
+#include "controls/text_field.h"
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
 #include "pages/ai/ai_awe_pane.h"
@@ -14,11 +15,14 @@
 #include "pages/ai/ai_body_picture.h"
 #include "pages/ai/ai_mark_widget.h"
 #include "support/card_fixtures.h"
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
+#include "support/show_page.h"
 #include "support/test_env.h"
 #include "i18n/translation.h"
 #include "ui/app_theme.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -27,6 +31,7 @@
 namespace {
 
 const std::string kGetCards = "/quser.Card/GetCards";
+const std::string kSetCard = "/quser.Card/SetCard";
 
 quser::CardInfo card(qint64 id, qint64 btp, const std::string &body)
 {
@@ -378,7 +383,10 @@ private slots:
         QCOMPARE(page->awePane()->preview()->unitText()->text(), QStringLiteral("mmHg"));
 
         // Deleting the only topic of a part leaves no question column buttons.
+        RecordingQuestions questions;
+        questions.unsavedAnswers.push_back(Questions::Unsaved::discard);
         tap(page->map()->mark("右臂")->label());
+        QCOMPARE(questions.unsavedAsked, 1);
         tap(page->findChild<QWidget *>("ai_add_topic_0"));
         QCOMPARE(page->topicList()->barModel()->rows().first().label, QStringLiteral("主线#1"));
         QVERIFY(page->awesColumn()->addButtons()->isVisible());
@@ -386,6 +394,48 @@ private slots:
                           page->topicList()->partRect(0, AweBarDelegate::Part::remove).center());
         QVERIFY(page->topicList()->barModel()->rows().isEmpty());
         QVERIFY(page->awesColumn()->addButtons()->isHidden());
+    }
+
+    // What the question editor holds as typed is what every save stores: Ctrl+S and the title
+    // bar's save, without its own "保存" pressed first.
+    void aTypedQuestionIsStoredByEverySave_data()
+    {
+        QTest::addColumn<bool>("ctrlS");
+        QTest::newRow("Ctrl+S") << true;
+        QTest::newRow("the title bar's save") << false;
+    }
+    void aTypedQuestionIsStoredByEverySave()
+    {
+        QFETCH(bool, ctrlS);
+        auto page = openPage({card(5, 101, kLibrary)});
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        tap(page->map()->mark("左臂")->label());
+        tap(page->findChild<QWidget *>("ai_add_awe_1"));
+        AweEditWidget *editor = page->awePane()->editor();
+        const auto type = [](TitleInputWidget *input, const QString &text) {
+            input->field()->lineEdit()->setFocus();
+            input->field()->lineEdit()->selectAll();
+            typeText(input->field()->lineEdit(), text);
+        };
+        type(editor->titleInput(), QStringLiteral("收缩压"));
+        type(editor->unitInput(), QStringLiteral("mmHg"));
+        type(editor->rangeInput(), QStringLiteral("90-140"));
+        QVERIFY(page->bodyController()->hasUnsavedChanges());
+        // The list and the preview follow the typing.
+        QCOMPARE(page->awesColumn()->list()->barModel()->rows().at(3).label, QStringLiteral("收缩压"));
+        QCOMPARE(page->awePane()->preview()->unitText()->text(), QStringLiteral("mmHg"));
+        if (ctrlS) {
+            QTest::keyClick(editor->rangeInput()->field()->lineEdit(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            tap(page->findChild<QWidget *>("ai_body_save"));
+        }
+        QTRY_COMPARE(m_backend->requests(kSetCard).size(), size_t(1));
+        const QString body = QString::fromStdString(m_backend->lastRequest<quser::CardInfo>(kSetCard).body());
+        QVERIFY2(body.contains(QStringLiteral(R"("tp":1,"title":"收缩压","unit":"mmHg","range":"90-140")")),
+                 qPrintable(body));
+        QTRY_VERIFY(!Loading::inputBlocked());
+        QVERIFY(!page->bodyController()->hasUnsavedChanges());
     }
 
     void anUnreadableCardShowsWhy()

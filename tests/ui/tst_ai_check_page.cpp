@@ -12,7 +12,9 @@
 #include "pages/ai/ai_awes_column.h"
 #include "pages/ai/ai_check_page.h"
 #include "support/card_fixtures.h"
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
+#include "support/show_page.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
 
@@ -181,6 +183,83 @@ private slots:
         QCOMPARE(m_backend->lastRequest<quser::IDReq>(kDelCard).id(), 21);
         QTRY_COMPARE(rows(page->templateList()), (QStringList{"肝功能", "血脂四项"}));
         QCOMPARE(page->nameInput()->text(), QStringLiteral("肝功能"));
+        QTRY_VERIFY(!Loading::inputBlocked());
+    }
+
+    // What the question editor holds as typed is what every save stores: Ctrl+S and the title
+    // bar's save, without its own "保存" pressed first.
+    void aTypedQuestionIsStoredByEverySave_data()
+    {
+        QTest::addColumn<bool>("ctrlS");
+        QTest::newRow("Ctrl+S") << true;
+        QTest::newRow("the title bar's save") << false;
+    }
+    void aTypedQuestionIsStoredByEverySave()
+    {
+        QFETCH(bool, ctrlS);
+        auto page = openPage({tpl(21, "血常规", kBlood)});
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        AweEditWidget *editor = page->awePane()->editor();
+        QCOMPARE(editor->titleInput()->text(), QStringLiteral("白细胞计数"));
+        const auto type = [](TitleInputWidget *input, const QString &text) {
+            input->field()->lineEdit()->setFocus();
+            input->field()->lineEdit()->selectAll();
+            typeText(input->field()->lineEdit(), text);
+        };
+        type(editor->titleInput(), QStringLiteral("白细胞"));
+        type(editor->unitInput(), QStringLiteral("个/L"));
+        type(editor->rangeInput(), QStringLiteral("4-10"));
+        QVERIFY(page->checkController()->hasUnsavedChanges());
+        QCOMPARE(rows(page->awesColumn()->list()).first(), QStringLiteral("白细胞"));
+        if (ctrlS)
+            QTest::keyClick(editor->rangeInput()->field()->lineEdit(), Qt::Key_S, Qt::ControlModifier);
+        else
+            tap(page->findChild<QWidget *>("ai_check_save"));
+        QTRY_COMPARE(m_backend->requests(kSetCard).size(), size_t(1));
+        const auto sent = m_backend->lastRequest<quser::CardInfo>(kSetCard);
+        QCOMPARE(sent.id(), 21);
+        const QString body = QString::fromStdString(sent.body());
+        QVERIFY2(body.startsWith(QStringLiteral(R"([{"id":"1","tp":1,"title":"白细胞","unit":"个/L","range":"4-10")")),
+                 qPrintable(body));
+        QTRY_VERIFY(!Loading::inputBlocked());
+        QVERIFY(!page->checkController()->hasUnsavedChanges());
+    }
+
+    // The Delete key on the template list asks first and deletes only on yes; the row's bin asks
+    // nothing.
+    void theDeleteKeyOnTheTemplatesAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void theDeleteKeyOnTheTemplatesAsks()
+    {
+        QFETCH(bool, yes);
+        auto page = openPage({tpl(21, "血常规", kBlood), tpl(22, "肝功能", "[]"), tpl(23, "血脂四项", "[]")});
+        RecordingQuestions questions;
+        questions.deleteAnswers.push_back(yes);
+        AweBarListView *list = page->templateList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(1, AweBarDelegate::Part::bar).center());
+        QCOMPARE(page->checkController()->tplIndex, 1);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_COMPARE(questions.deletesAsked, QStringList{"肝功能"});
+        if (yes) {
+            QTRY_COMPARE(m_backend->requests(kDelCard).size(), size_t(1));
+            QCOMPARE(m_backend->lastRequest<quser::IDReq>(kDelCard).id(), 22);
+            QTRY_COMPARE(rows(list), (QStringList{"血常规", "血脂四项"}));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(m_backend->requests(kDelCard).empty());
+            QCOMPARE(rows(list).size(), 3);
+        }
+        QTRY_VERIFY(!Loading::inputBlocked());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(0, AweBarDelegate::Part::remove).center());
+        QTRY_COMPARE(m_backend->requests(kDelCard).size(), size_t(yes ? 2 : 1));
+        QCOMPARE(m_backend->lastRequest<quser::IDReq>(kDelCard).id(), 21);
+        QCOMPARE(questions.deletesAsked.size(), 1);
         QTRY_VERIFY(!Loading::inputBlocked());
     }
 

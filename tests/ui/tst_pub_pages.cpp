@@ -1,5 +1,5 @@
 // The publishing screens offscreen over the fake backend: the category tree, its editor, menu and
-// ads, the three slot lists, and the promotion rows they share.
+// ads, the three slot lists, the promotion rows they share, and their keyboard deletions.
 #include "components/ad_item_widget.h"
 #include "components/ad_list_model.h"
 #include "components/ad_list_view.h"
@@ -32,6 +32,9 @@ const std::string kGetCata = "/qcata.Cata/GetCata";
 const std::string kSetCata = "/qcata.Cata/SetCata";
 const std::string kGetAd = "/qcata.Cata/GetAd";
 const std::string kSetTagInt = "/qcata.Cata/SetTagInt";
+const std::string kDelTag = "/qcata.Cata/DelTag";
+const std::string kAddCata = "/qcata.Cata/AddCata";
+const std::string kDelCata = "/qcata.Cata/DelCata";
 
 qcata::GetCataResp tree()
 {
@@ -334,12 +337,232 @@ private slots:
         QCOMPARE(first.value(), 1000);
         QTRY_COMPARE(list->listModel()->entry(1).id, 100);
         QCOMPARE(list->currentIndex().row(), 1);
-        // Space presses "上线"/"下线", Delete deletes.
+        // Space presses "上线"/"下线", Delete deletes once confirmed.
         QTest::keyClick(list, Qt::Key_Space);
         QTRY_COMPARE(m_backend.requests(kSetTagInt).size(), size_t(4));
         QCOMPARE(m_backend.lastRequest<qcata::SetIntReq>(kSetTagInt).key(), std::string("Stat"));
+        RecordingQuestions questions;
+        questions.deleteAnswers.push_back(true);
         QTest::keyClick(list, Qt::Key_Delete);
-        QTRY_COMPARE(m_backend.requests("/qcata.Cata/DelTag").size(), size_t(1));
+        QTRY_COMPARE(m_backend.requests(kDelTag).size(), size_t(1));
+        QCOMPARE(questions.deletesAsked.size(), 1);
+    }
+
+    // The Delete key on every placement list asks first and deletes only on yes, the entry it was
+    // pressed on; the row's delete button deletes without a question.
+    void theDeleteKeyAsks_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("yes");
+        for (const char *screen : {"cata", "banner", "quick2", "quick8"}) {
+            QTest::addRow("%s, yes", screen) << screen << true;
+            QTest::addRow("%s, no", screen) << screen << false;
+        }
+    }
+    void theDeleteKeyAsks()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, yes);
+        m_backend.reply(kGetAd, ads(3));
+        m_backend.reply(kGetCata, tree());
+        std::unique_ptr<PageWidget> page;
+        AdListView *list = nullptr;
+        if (screen == "cata") {
+            auto *cata = new CataPage;
+            page.reset(cata);
+            list = cata->ads();
+        } else {
+            auto *slotPage = screen == "banner"   ? static_cast<AdSlotPage *>(new BannerPage)
+                          : screen == "quick2" ? static_cast<AdSlotPage *>(new Quick2Page)
+                                               : static_cast<AdSlotPage *>(new Quick8Page);
+            page.reset(slotPage);
+            list = slotPage->list();
+        }
+        page->resize(1300, 760);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        if (auto *cata = qobject_cast<CataPage *>(page.get())) {
+            QTRY_VERIFY(!cata->tree()->labelRect("6").isEmpty());
+            clickLabel(cata->tree(), "6");
+        }
+        QTRY_COMPARE(list->listModel()->rowCount(), 3);
+        RecordingQuestions questions;
+        questions.deleteAnswers.push_back(yes);
+        list->setFocus();
+        list->setCurrentIndex(list->listModel()->index(1));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_COMPARE(questions.deletesAsked, QStringList{"儿童营养包"});
+        QTest::qWait(50);
+        if (yes) {
+            QTRY_COMPARE(m_backend.requests(kDelTag).size(), size_t(1));
+            QCOMPARE(m_backend.lastRequest<qcata::IDReq>(kDelTag).id(), 101);
+        } else {
+            QVERIFY(m_backend.requests(kDelTag).empty());
+        }
+        // The delete button asks nothing.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(0, AdItemRow::Part::remove).center());
+        QTRY_COMPARE(m_backend.requests(kDelTag).size(), size_t(yes ? 2 : 1));
+        QCOMPARE(m_backend.lastRequest<qcata::IDReq>(kDelTag).id(), 100);
+        QCOMPARE(questions.deletesAsked.size(), 1);
+    }
+
+    // The menu acts on the category under the pointer: a right-click selects that row first (the
+    // unsaved-changes guard asked about the selected one's edits), and the menu opens only once it
+    // is selected.
+    void rightClickSelectsTheRowFirst_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer"); // Questions::Unsaved
+        QTest::newRow("no edits") << false << int(Questions::Unsaved::cancel);
+        QTest::newRow("edits, 放弃") << true << int(Questions::Unsaved::discard);
+        QTest::newRow("edits, 取消") << true << int(Questions::Unsaved::cancel);
+    }
+    void rightClickSelectsTheRowFirst()
+    {
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        m_backend.reply(kGetCata, tree());
+        CataPage page;
+        page.resize(1300, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        TreeView *t = page.tree();
+        CataController *c = page.cataController();
+        QTRY_VERIFY(!t->labelRect("6").isEmpty());
+        clickLabel(t, "1");
+        QTRY_COMPARE(c->cataId, 1);
+        if (edited)
+            page.editor()->nameInput()->field()->lineEdit()->insert("新");
+        RecordingQuestions questions;
+        questions.unsavedAnswers.push_back(Questions::Unsaved(answer));
+
+        QContextMenuEvent open(QContextMenuEvent::Mouse, t->labelRect("6").center(),
+                               t->viewport()->mapToGlobal(t->labelRect("6").center()));
+        QApplication::sendEvent(t->viewport(), &open);
+        QTest::qWait(50);
+        QCOMPARE(questions.unsavedAsked, edited ? 1 : 0);
+        QMenu *menu = page.findChild<QMenu *>("cataMenu");
+        if (edited && Questions::Unsaved(answer) == Questions::Unsaved::cancel) {
+            // Staying: no menu, the selection and its edits as they were.
+            QVERIFY(!menu);
+            QCOMPARE(c->cataId, 1);
+            QVERIFY(c->hasUnsavedChanges());
+            return;
+        }
+        QVERIFY(menu);
+        QCOMPARE(c->cataId, 6);
+        QCOMPARE(*t->controller().selectedKey, QString("6"));
+        QAction *remove = menu->findChild<QAction *>("delete");
+        QVERIFY(remove);
+        remove->trigger();
+        QTRY_COMPARE(m_backend.requests(kDelCata).size(), size_t(1));
+        QCOMPARE(m_backend.lastRequest<qcata::IDReq>(kDelCata).id(), 6);
+        QVERIFY(m_backend.requests(kSetCata).empty());
+        menu->close();
+    }
+
+    // A menu left open while the tree reloads and the selection moves (an addition finishing) still
+    // acts on the category it was opened on.
+    void aMenuHeldOpenActsOnItsCategory()
+    {
+        m_backend.reply(kGetCata, tree());
+        CataPage page;
+        page.resize(1300, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        TreeView *t = page.tree();
+        CataController *c = page.cataController();
+        QTRY_VERIFY(!t->labelRect("6").isEmpty());
+
+        qcata::BaseResp added;
+        added.set_data("57");
+        m_backend.reply(kAddCata, added, 300);
+        auto grown = tree();
+        qcata::CataInfo *fresh = grown.add_data();
+        fresh->set_id(57);
+        fresh->set_alias("新增节点");
+        m_backend.reply(kGetCata, grown);
+        c->onAddCataTo(0); // answered later
+
+        QContextMenuEvent open(QContextMenuEvent::Mouse, t->labelRect("6").center(),
+                               t->viewport()->mapToGlobal(t->labelRect("6").center()));
+        QApplication::sendEvent(t->viewport(), &open);
+        QMenu *menu = page.findChild<QMenu *>("cataMenu");
+        QVERIFY(menu);
+        QCOMPARE(c->cataId, 6);
+        // The addition lands: the tree reloads and the new category is selected under the menu.
+        QTRY_COMPARE(c->cataId, 57);
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->findChild<QAction *>("addSub"));
+        menu->findChild<QAction *>("delete")->trigger();
+        QTRY_COMPARE(m_backend.requests(kDelCata).size(), size_t(1));
+        QCOMPARE(m_backend.lastRequest<qcata::IDReq>(kDelCata).id(), 6);
+        menu->close();
+    }
+
+    // The menu key opens the menu for the keyboard's cursor row, which it selects, under its label.
+    void theMenuKeyOpensAtTheCursorRow()
+    {
+        m_backend.reply(kGetCata, tree());
+        CataPage page;
+        page.resize(1300, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        TreeView *t = page.tree();
+        CataController *c = page.cataController();
+        QTRY_VERIFY(!t->labelRect("6").isEmpty());
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_Down); // the cursor onto the first row
+        QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->currentKey(), QString("6"));
+        QCOMPARE(c->cataId, 0);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), t->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(t, &key);
+        QMenu *menu = page.findChild<QMenu *>("cataMenu");
+        QVERIFY(menu);
+        QCOMPARE(c->cataId, 6);
+        QTRY_VERIFY(menu->isVisible());
+        const QRect row(t->viewport()->mapToGlobal(t->rowRect("6").topLeft()), t->rowRect("6").size());
+        QVERIFY2(qAbs(menu->geometry().top() - row.bottom()) <= 2,
+                 qPrintable(QStringLiteral("menu at %1, row ends at %2").arg(menu->geometry().top()).arg(row.bottom())));
+        QVERIFY(menu->findChild<QAction *>("delete"));
+        menu->close();
+    }
+
+    // A double click on the selected category opens or closes it and keeps its pending edits,
+    // without a question.
+    void aDoubleClickKeepsTheEdits()
+    {
+        m_backend.reply(kGetCata, tree());
+        m_backend.reply(kGetAd, ads(0));
+        CataPage page;
+        page.resize(1300, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        TreeView *t = page.tree();
+        CataController *c = page.cataController();
+        QTRY_VERIFY(!t->labelRect("1").isEmpty());
+        clickLabel(t, "1");
+        QTRY_COMPARE(c->cataId, 1);
+        QLineEdit *line = page.editor()->nameInput()->field()->lineEdit();
+        line->selectAll();
+        line->insert("医疗健康");
+        c->onBan(-1);
+        RecordingQuestions questions;
+        const size_t adLoads = m_backend.requests(kGetAd).size();
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->labelRect("1").center());
+        t->skipAnimations();
+        QTRY_COMPARE(t->visibleKeys(), QStringList({"1", "2", "5", "6", "8"}));
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->labelRect("1").center());
+        t->skipAnimations();
+        QTRY_COMPARE(t->visibleKeys(), QStringList({"1", "6", "8"}));
+        QCOMPARE(questions.unsavedAsked, 0);
+        QCOMPARE(c->nameInput, QString("医疗健康"));
+        QCOMPARE(line->text(), QString("医疗健康"));
+        QCOMPARE(c->statValue, -1);
+        QVERIFY(c->hasUnsavedChanges());
+        QVERIFY(page.editor()->saveButton()->isVisible());
+        QCOMPARE(m_backend.requests(kGetAd).size(), adLoads); // not selected again
     }
 
     void rowModelAndWidget()

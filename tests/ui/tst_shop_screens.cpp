@@ -11,6 +11,7 @@
 #include "controls/refresh_view.h"
 #include "controls/text_widget.h"
 #include "controls/title_input_widget.h"
+#include "i18n/translation.h"
 #include "models/pb_variant.h"
 #include "controllers/refresh_controller.h"
 #include "pages/shop/shop_del_dialog.h"
@@ -276,12 +277,38 @@ private slots:
                          {{"shop", QVariant::fromValue(shopOf(2, "康宁社区卫生服务中心", R"({"name":"康宁",)"))}}, 5),
                      {1600, 900});
         QTRY_VERIFY(!page->infoWarning()->text().isEmpty());
-        QVERIFY(page->infoWarning()->text().startsWith(QStringLiteral("商家资料无法读取，以下各项留空：")));
+        QVERIFY(page->infoWarning()->text().startsWith(QStringLiteral("商家资料无法读取，重新加载(F5)读到之前不能保存：")));
         QCOMPARE(page->nameInput()->text(), QStringLiteral("康宁社区卫生服务中心"));
         QVERIFY(page->fullNameInput()->text().isEmpty());
         AppTheme::instance().apply(AppTheme::dark());
         QTest::qWait(50);
         saveShot(page.get(), "shop-info-unreadable-dark");
+        AppTheme::instance().apply(AppTheme::light());
+        Translation::setLanguage("en");
+        {
+            auto english = showPage(
+                new ShopInfoPage({{"shop", QVariant::fromValue(shopOf(2, "康宁社区卫生服务中心", "[]"))}}, 5),
+                {1600, 900});
+            QTRY_VERIFY(!english->infoWarning()->text().isEmpty());
+            saveShot(english.get(), "shop-info-unreadable-en");
+        }
+        Translation::setLanguage("zh");
+
+        // "保存" is refused and sends nothing; F5 reads the details again, and then it saves.
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(m_env->loading.lastText("error").startsWith(QStringLiteral("保存失败:已存的商家资料未能读取")));
+        QVERIFY(m_backend.requests("/qshop.Shop/SetShop").empty());
+        QVERIFY(m_env->navigation.moves.isEmpty());
+        qshop::GetShopResp readable;
+        *readable.mutable_data() = shopOf(2, "康宁社区卫生服务中心", R"({"name":"康宁","owner":"王","addr":"","idno":"","idpic":"","phone":""})");
+        m_backend.reply("/qshop.Shop/GetShop", readable);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTest::keyClick(page->nameInput()->field()->editor(), Qt::Key_F5);
+        QTRY_VERIFY(page->infoWarning()->text().isEmpty());
+        QCOMPARE(page->fullNameInput()->text(), QStringLiteral("康宁"));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests("/qshop.Shop/SetShop").size(), size_t(1));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "pages/user/user_cards_model.h"
 #include "pages/user/user_info_controller.h"
 #include "pages/user/user_info_page.h"
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
@@ -349,6 +350,37 @@ private slots:
         QTRY_COMPARE(env.navigation.moves.size(), 1);
         QCOMPARE(env.navigation.moves[0].op, QStringLiteral("back"));
         QCOMPARE(env.navigation.moves[0].id, 7);
+        // Registered: nothing is left to lose, and the form keeps what it holds.
+        QVERIFY(!page->addController()->hasUnsavedChanges());
+        QCOMPARE(page->acctField()->text(), QStringLiteral("13900001111 "));
+    }
+
+    // The form is changed by anything typed or chosen; F5 has nothing to load again here, so it asks
+    // nothing and keeps the form.
+    void formChangesAndF5()
+    {
+        TestEnv env(&m_backend);
+        auto page = openForm();
+        UserAddController *c = page->addController();
+        QVERIFY(!c->hasUnsavedChanges());
+        QTest::mouseClick(page->shipRadios()[1], Qt::LeftButton);
+        QVERIFY(c->hasUnsavedChanges());
+        QTest::mouseClick(page->shipRadios()[0], Qt::LeftButton);
+        QVERIFY(!c->hasUnsavedChanges());
+        type(page->acctField(), QStringLiteral("a.b@qel.demo"));
+        QVERIFY(c->hasUnsavedChanges());
+        RecordingQuestions questions;
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTest::keyClick(page->acctField()->field()->editor(), Qt::Key_F5);
+        QTest::qWait(50);
+        QCOMPARE(questions.unsavedAsked, 0);
+        QCOMPARE(page->acctField()->text(), QStringLiteral("a.b@qel.demo"));
+        // 放弃 empties the form, on screen too.
+        c->discardChanges();
+        QCOMPARE(page->acctField()->text(), QString());
+        QVERIFY(page->shipRadios()[0]->isSelected());
+        QVERIFY(!c->hasUnsavedChanges());
     }
 
     void refusedRegistrationKeepsTheForm()

@@ -315,9 +315,18 @@ private slots:
             checked.removeAll(QStringLiteral("大厅管理"));
         }
         QCOMPARE(checked, checkedLabels);
+        // A string read as it is, however it is written, is no change; a box checked and unchecked
+        // again neither.
+        QVERIFY(!c.hasUnsavedChanges());
+        c.onCheck(3);
+        QVERIFY(c.hasUnsavedChanges());
+        c.onCheck(3);
+        QVERIFY(!c.hasUnsavedChanges());
         for (int i : tap)
             c.onCheck(i);
+        QCOMPARE(c.hasUnsavedChanges(), !tap.isEmpty());
         runTask(c.onSave());
+        QVERIFY(!c.hasUnsavedChanges());
         const auto sent = m_backend->lastRequest<qshop::SetStrReq>(kSetACL);
         QCOMPARE(sent.id(), 11);
         QCOMPARE(sent.key(), std::string("ACL"));

@@ -3,6 +3,7 @@
 #include "i18n/fixed_texts.h"
 #include "pages/ai/ai_body_controller.h"
 #include "support/card_fixtures.h"
+#include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -194,11 +195,14 @@ private slots:
         m_backend->reply(kGetCards, body == "-" ? cardsReply({card(11, 102)}) : cardsReply({card(11, 207, body.toStdString())}));
         AiBodyController c;
         runTask(c.getData());
-        // Whatever was chosen before is replaced.
+        // Whatever was chosen before is replaced, once its edits are given up.
         c.onTapCode(102);
         c.onAddTopic(0);
         c.onAddAwe(0);
+        RecordingQuestions questions;
+        questions.unsavedAnswers.push_back(Questions::Unsaved::discard);
         c.onTapCode(207);
+        QCOMPARE(questions.unsavedAsked, 1);
         QCOMPARE(c.code, 207);
         QCOMPARE(topicsText(c), topics);
         QCOMPARE(c.topIndex, topIndex);

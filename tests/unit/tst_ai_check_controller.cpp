@@ -2,6 +2,7 @@
 // renaming, deleting, and storing the questions.
 #include "pages/ai/ai_check_controller.h"
 #include "support/card_fixtures.h"
+#include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -200,17 +201,69 @@ private slots:
         QCOMPARE(titles(*c).first(), QStringLiteral("血常规"));
     }
 
-    void choosingAnotherTemplateGivesUpThePendingOne()
+    // Choosing another template while a new one is pending asks first: 放弃 gives the pending one
+    // up, 保存 adds it, 取消 stays on it.
+    void choosingAnotherTemplateAsksAboutThePendingOne_data()
     {
+        QTest::addColumn<int>("answer"); // Questions::Unsaved
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("tplIndex");
+        QTest::newRow("放弃") << int(Questions::Unsaved::discard) << QStringList{"血常规", "肝功能", "血脂四项"} << 2;
+        QTest::newRow("保存") << int(Questions::Unsaved::save) << QStringList{"血常规", "肝功能", "血脂四项", "肾功能"}
+                            << 2;
+        QTest::newRow("取消") << int(Questions::Unsaved::cancel) << QStringList{"血常规", "肝功能", "血脂四项", "新增模版"}
+                            << 3;
+    }
+    void choosingAnotherTemplateAsksAboutThePendingOne()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, titles);
+        QFETCH(int, tplIndex);
         auto c = loaded();
         c->onTapTpl(1);
         c->onAddTpl();
-        c->onTapTpl(3); // its own row: it stays pending
+        QVERIFY(c->hasUnsavedChanges());
+        RecordingQuestions questions;
+        c->onTapTpl(3); // its own row: it stays pending, without a question
         QVERIFY(!c->tplSaved);
-        c->onTapTpl(2);
-        QCOMPARE(titles(*c), (QStringList{"血常规", "肝功能", "血脂四项"}));
-        QCOMPARE(c->tplIndex, 2);
-        QVERIFY(c->tplSaved);
+        QCOMPARE(questions.unsavedAsked, 0);
+        questions.unsavedAnswers.push_back(Questions::Unsaved(answer));
+        m_backend->reply(kAddCard, baseReply(0, {}, "90"));
+        if (Questions::Unsaved(answer) == Questions::Unsaved::save)
+            c->name = QStringLiteral("肾功能");
+        runTask(c->onTapTpl(2));
+        QCOMPARE(questions.unsavedAsked, 1);
+        QCOMPARE(::titles(*c), titles);
+        QCOMPARE(c->tplIndex, tplIndex);
+        QCOMPARE(c->tplSaved, Questions::Unsaved(answer) != Questions::Unsaved::cancel);
+        QCOMPARE(m_backend->requests(kAddCard).size(), size_t(Questions::Unsaved(answer) == Questions::Unsaved::save));
+        if (Questions::Unsaved(answer) == Questions::Unsaved::save)
+            QCOMPARE(c->tpls.at(3).id(), 90);
+    }
+
+    // Deleting another template than the selected one selects a third: the edits of the selected one
+    // are asked about first.
+    void deletingAnotherTemplateAsksAboutTheEdits()
+    {
+        auto c = loaded();
+        c->onDelAwe(0);
+        QVERIFY(c->hasUnsavedChanges());
+        RecordingQuestions questions;
+        runTask(c->onDelTpl(2)); // 取消
+        QCOMPARE(questions.unsavedAsked, 1);
+        QVERIFY(m_backend->requests(kDelCard).empty());
+        QCOMPARE(c->awes.size(), 2);
+        questions.unsavedAnswers.push_back(Questions::Unsaved::discard);
+        runTask(c->onDelTpl(2));
+        QCOMPARE(m_backend->lastRequest<quser::IDReq>(kDelCard).id(), 23);
+        QCOMPARE(::titles(*c), (QStringList{"血常规", "肝功能"}));
+        QVERIFY(!c->hasUnsavedChanges());
+        // The selected one itself goes without a question.
+        c->onAddAwe(1);
+        QVERIFY(c->hasUnsavedChanges());
+        runTask(c->onDelTpl(c->tplIndex));
+        QCOMPARE(questions.unsavedAsked, 2);
+        QCOMPARE(m_backend->requests(kDelCard).size(), size_t(2));
     }
 
     void deleting_data()

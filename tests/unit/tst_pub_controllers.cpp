@@ -393,11 +393,54 @@ private slots:
         c.onBan(1);
         QVERIFY(!c.statChanged);
         QVERIFY(!c.anyChange());
-        // Selecting again clears pending edits.
+        // Selecting another category, once 放弃 is answered, clears pending edits.
         c.onBan(0);
+        RecordingQuestions questions;
+        questions.unsavedAnswers.push_back(Questions::Unsaved::discard);
         runTask(c.onSelectCata(3));
+        QCOMPARE(questions.unsavedAsked, 1);
         QVERIFY(!c.anyChange());
         QCOMPARE(c.statValue, 1);
+    }
+
+    // "Changed" is what differs from the category as loaded or last saved: an edit typed back is
+    // none, a save leaves none (though the change flags stay), a picked icon is one, and a
+    // category deleted meanwhile has none left.
+    void unsavedChangesAreWhatDiffersFromTheStoredCategory()
+    {
+        CataController c;
+        loadAndSelect(c, 3);
+        QVERIFY(!c.hasUnsavedChanges());
+        c.onChangeName("慢病专科");
+        QVERIFY(c.hasUnsavedChanges());
+        c.onChangeName("慢病门诊 ");
+        QVERIFY(!c.hasUnsavedChanges()); // saved trimmed, as stored
+        c.onChangeName("慢病门诊");
+        c.onBan(-1);
+        QVERIFY(c.hasUnsavedChanges());
+        runTask(c.onSaveCata());
+        QVERIFY(c.anyChange());
+        QVERIFY(!c.hasUnsavedChanges());
+        c.onHat(true);
+        QVERIFY(c.hasUnsavedChanges());
+        c.onHat(false);
+        QVERIFY(!c.hasUnsavedChanges());
+        QVERIFY(c.logo.pickFile(writeFile("icon.jpg", test_pictures::jpeg(test_pictures::positional({40, 40})))));
+        QVERIFY(c.hasUnsavedChanges());
+        c.discardChanges();
+        QVERIFY(!c.hasUnsavedChanges());
+        QVERIFY(!c.logo.isPicked());
+        QCOMPARE(c.statValue, -1); // the saved status
+
+        // Deleted on the backend: gone from the tree, nothing to save.
+        c.onChangeName("慢病专科");
+        auto gone = sampleTree();
+        gone.mutable_data()->DeleteSubrange(2, 1);
+        fresh();
+        m_backend.reply(kGetCata, gone);
+        runTask(c.initCata());
+        QCOMPARE(c.cataId, 3);
+        QVERIFY(!c.hasUnsavedChanges());
     }
 
     void savingSendsWhatChanged_data()

@@ -424,6 +424,87 @@ private slots:
         QVERIFY(puts().isEmpty());
     }
 
+    // Stored details that cannot be read are never replaced with empty texts: every save is refused
+    // with a message until a reload reads them, and then saves what it read.
+    void anUnreadableMerchantIsNeverSavedOver_data()
+    {
+        QTest::addColumn<bool>("byTheGuard"); // the unsaved-changes question's 保存, else "保存"
+        QTest::newRow("保存") << false;
+        QTest::newRow("the question's 保存") << true;
+    }
+    void anUnreadableMerchantIsNeverSavedOver()
+    {
+        QFETCH(bool, byTheGuard);
+        ShopInfoController c(argsOf(shopOf(9, "康宁药房", "{\"name\":")), 5);
+        c.onReady();
+        QVERIFY(!c.infoError.isEmpty());
+        c.form.name = QStringLiteral("康宁大药房");
+        QVERIFY(c.hasUnsavedChanges());
+        const bool saved = byTheGuard ? runTask(c.saveChanges()) : (runTask(c.onSave()), false);
+        QVERIFY(!saved);
+        QTRY_COMPARE(m_env->loading.lastText("error"),
+                     QStringLiteral("保存失败:已存的商家资料未能读取, 请重新加载(F5)后再保存"));
+        QVERIFY(m_backend.requests(kSetShop).empty());
+        QVERIFY(m_env->navigation.moves.isEmpty());
+        QCOMPARE(c.form.name, QStringLiteral("康宁大药房"));
+
+        // A reload that still cannot read them keeps refusing; one that can fills the inputs.
+        qshop::GetShopResp still;
+        *still.mutable_data() = shopOf(9, "康宁药房", "[]");
+        m_backend.reply(kGetShop, still);
+        QVERIFY(c.reloadsOnKey());
+        runTask(c.reload());
+        QVERIFY(!c.infoError.isEmpty());
+        runTask(c.onSave());
+        QVERIFY(m_backend.requests(kSetShop).empty());
+        qshop::GetShopResp readable;
+        *readable.mutable_data() = shopOf(9, "康宁药房", kSixKeys);
+        m_backend.clearScripts();
+        m_backend.reply(kGetShop, readable);
+        runTask(c.reload());
+        QCOMPARE(m_backend.lastRequest<qshop::IDReq>(kGetShop).id(), 9);
+        QVERIFY(c.infoError.isEmpty());
+        QCOMPARE(c.form.fullName, QStringLiteral("上海康宁药房有限公司"));
+        QVERIFY(!c.hasUnsavedChanges());
+        c.form.phone = QStringLiteral("021-9999");
+        runTask(c.onSave());
+        QCOMPARE(m_backend.requests(kSetShop).size(), size_t(1));
+        const auto sent = ShopInfoModel::fromInfo(m_backend.lastRequest<qshop::ShopInfo>(kSetShop).info());
+        QVERIFY(sent);
+        QCOMPARE(sent->owner, QStringLiteral("李四"));
+        QCOMPARE(sent->phone, QStringLiteral("021-9999"));
+    }
+
+    // "Changed" is what differs from the merchant as read or last saved (trimmed, as it is saved),
+    // or a picked picture; a new merchant is changed once anything is typed.
+    void unsavedChangesAreWhatDiffersFromTheStoredMerchant()
+    {
+        ShopInfoController c(argsOf(shopOf(9, "康宁药房", kSixKeys)), 5);
+        c.onReady();
+        QVERIFY(!c.hasUnsavedChanges());
+        c.form.owner = QStringLiteral("李四 ");
+        QVERIFY(!c.hasUnsavedChanges());
+        c.form.owner = QStringLiteral("王五");
+        QVERIFY(c.hasUnsavedChanges());
+        runTask(c.saveChanges());
+        QCOMPARE(m_backend.requests(kSetShop).size(), size_t(1));
+        QVERIFY(!c.hasUnsavedChanges());
+        QVERIFY(m_env->navigation.moves.isEmpty()); // the question's save leaves the leaving to the road
+        c.logo = pickedLogo(c.logo, test_pictures::jpeg(test_pictures::positional({20, 20})));
+        QVERIFY(c.hasUnsavedChanges());
+        c.discardChanges();
+        QVERIFY(!c.hasUnsavedChanges());
+        QVERIFY(!c.logo.isPicked());
+        QCOMPARE(c.form.owner, QStringLiteral("王五"));
+
+        ShopInfoController fresh({}, 5);
+        fresh.onReady();
+        QVERIFY(!fresh.hasUnsavedChanges());
+        QVERIFY(!fresh.reloadsOnKey());
+        fresh.form.addr = QStringLiteral("上海");
+        QVERIFY(fresh.hasUnsavedChanges());
+    }
+
     void aPictureThatFailsIsSentByTheNextSave()
     {
         signIn(42, 0);

@@ -80,6 +80,7 @@ void ActorAclController::initData()
 {
     aclList.clear();
     const Flags flags = readAcl(qstr(actor.acl()));
+    m_stored = flags;
     for (QelMods mod : QelModsInfo::all())
         aclList << AclOption{mod, flags[size_t(QelModsInfo::index(mod))], fixedText(QelModsInfo::label(mod))};
     update({QStringLiteral("acl")});
@@ -93,13 +94,38 @@ void ActorAclController::onCheck(int index)
     update({QStringLiteral("acl")});
 }
 
+ActorAclController::Flags ActorAclController::checkedFlags() const
+{
+    Flags flags{};
+    for (const AclOption &o : aclList)
+        flags[size_t(QelModsInfo::index(o.module))] = o.checked;
+    return flags;
+}
+
+bool ActorAclController::hasUnsavedChanges() const
+{
+    return !aclList.isEmpty() && checkedFlags() != m_stored;
+}
+
+QCoro::Task<bool> ActorAclController::saveChanges()
+{
+    const bool stored = co_await store();
+    co_return stored;
+}
+
 QCoro::Task<> ActorAclController::onSave()
+{
+    co_await store();
+}
+
+QCoro::Task<bool> ActorAclController::store()
 {
     QPointer<ActorAclController> self(this);
     if (m_saving)
-        co_return;
+        co_return false;
     m_saving = true;
     const QString acl = aclText();
+    const Flags flags = checkedFlags();
     const bool own = actor.uid() == Session::to().uid();
     qshop::SetStrReq req;
     req.set_id(actor.id());
@@ -111,14 +137,16 @@ QCoro::Task<> ActorAclController::onSave()
     if (own && reply.ok() && reply->code() == 0)
         Session::to().setAcl(acl);
     if (!self)
-        co_return;
+        co_return false;
     m_saving = false;
     if (const Failure failure = failureOf(reply, FailForm::serverCode())) {
         if (!failure.silent())
             Loading::toast(fixedText("保存失败"));
-        co_return;
+        co_return false;
     }
     actor.set_acl(pbstr(acl));
+    m_stored = flags;
     Loading::toast(fixedText("保存成功"));
     Navigation::to().offAllNamed(QStringLiteral("/index"), {}, kNavId);
+    co_return true;
 }

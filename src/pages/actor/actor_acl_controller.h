@@ -49,10 +49,23 @@ public:
     void initData();
     // Inverts the option at this index of aclList.
     void onCheck(int index);
-    // Stores the string (SetACL). The signed-in user's own new rights apply to the session as soon
-    // as the backend has stored them.
+    // Stores the string (SetACL) and goes back to the staff list. The signed-in user's own new
+    // rights apply to the session as soon as the backend has stored them.
     QCoro::Task<> onSave();
 
+    // A box is checked otherwise than the rights as read or last stored.
+    bool hasUnsavedChanges() const override;
+    // Stores as "保存" does (and goes back to the staff list); false when refused.
+    QCoro::Task<bool> saveChanges() override;
+    // The boxes as read.
+    void discardChanges() override { initData(); }
+    // F5 has nothing to load again here.
+    bool reloadsOnKey() const override { return false; }
+
 private:
+    QCoro::Task<bool> store();
+    Flags checkedFlags() const;
+
     bool m_saving = false;
+    Flags m_stored{}; // the rights as read or last stored
 };

@@ -97,3 +97,8 @@ void ActorAclPage::redraw(const QStringList &ids)
     for (int i = 0; i < m_rows.size(); ++i)
         m_checks[i]->setValue(c->aclList[m_rows[i]].checked);
 }
+
+QWidget *ActorAclPage::focusTarget()
+{
+    return m_checks.isEmpty() ? PageWidget::focusTarget() : m_checks.first();
+}

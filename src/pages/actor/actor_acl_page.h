@@ -23,6 +23,9 @@ public:
     ButtonWidget *saveButton() const { return m_save; }
     TextWidget *warning() const { return m_warning; }
 
+    // The first check box.
+    QWidget *focusTarget() override;
+
 protected:
     void redraw(const QStringList &ids) override;
 

@@ -34,7 +34,9 @@ TextWidget *heading(const QString &text)
 
 } // namespace
 
-AiAwePane::AiAwePane(int width, AweEditWidget::Save save, QWidget *parent) : QWidget(parent)
+AiAwePane::AiAwePane(int width, AweEditWidget::Save save, std::function<void(const AweModel &typed)> typed,
+                     QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("ai_awe_pane"));
     setFixedWidth(width);
@@ -54,6 +56,10 @@ AiAwePane::AiAwePane(int width, AweEditWidget::Save save, QWidget *parent) : QWi
     m_editor = new AweEditWidget(nullptr, std::move(save));
     m_editor->setObjectName(QStringLiteral("ai_editor"));
     connect(m_editor->optsEditor(), &AweEditOptsWidget::optionsChanged, this, [this] { showPreview(); });
+    connect(m_editor, &AweEditWidget::textsEdited, this, [this, typed = std::move(typed)] {
+        if (typed)
+            typed(m_editor->typed());
+    });
     column->addWidget(scrolled(m_editor, QStringLiteral("ai_editor_scroll")), 1);
     showPreview();
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class AweViewWidget;
 class QVBoxLayout;
 
@@ -12,7 +14,9 @@ class QVBoxLayout;
 class AiAwePane final : public QWidget {
     Q_OBJECT
 public:
-    AiAwePane(int width, AweEditWidget::Save save, QWidget *parent = nullptr);
+    // typed takes the editor's title, unit and range as the user types them.
+    AiAwePane(int width, AweEditWidget::Save save, std::function<void(const AweModel &typed)> typed,
+              QWidget *parent = nullptr);
 
     // The question shown and edited; null shows a blank preview and no editor. The record must
     // stay in place until the next call.

@@ -2,7 +2,10 @@
 
 #include "api/fail_text.h"
 #include "api/qel_user.h"
+#include "controllers/unsaved_guard.h"
 #include "models/awe_list.h"
+
+#include <QPointer>
 
 AiAwesController::AiAwesController(const char *redrawId, QObject *parent)
     : Controller(parent), m_redrawId(QString::fromLatin1(redrawId))
@@ -17,6 +20,14 @@ void AiAwesController::onReady()
 void AiAwesController::onKeyRefresh()
 {
     getData();
+}
+
+QCoro::Task<> AiAwesController::onRefresh()
+{
+    QPointer<AiAwesController> self(this);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (self && free)
+        co_await getData();
 }
 
 void AiAwesController::redraw()
@@ -108,5 +119,16 @@ void AiAwesController::onSaveAwe(const AweModel &question)
         return;
     if (selected != &question)
         *selected = question;
+    redraw();
+}
+
+void AiAwesController::onTypeAwe(const AweModel &typed)
+{
+    AweModel *selected = selectedAwe();
+    if (!selected)
+        return;
+    selected->title = typed.title;
+    selected->unit = typed.unit;
+    selected->range = typed.range;
     redraw();
 }

@@ -28,6 +28,8 @@ public:
     virtual QCoro::Task<> getData() = 0;
     void onReady() override;
     void onKeyRefresh() override;
+    // The refresh button: getData once the unsaved-changes guard agreed, as F5 does.
+    QCoro::Task<> onRefresh();
 
     void onTapAwe(int i);
     // Appends a question of the kind and selects it.
@@ -37,6 +39,9 @@ public:
     void onDelAwe(int i);
     // Puts the edited question in place of the selected one.
     void onSaveAwe(const AweModel &question);
+    // The question editor's title, unit and range as typed: they go into the selected question at
+    // once, so that every save stores them.
+    void onTypeAwe(const AweModel &typed);
 
 protected:
     AiAwesController(const char *redrawId, QObject *parent);

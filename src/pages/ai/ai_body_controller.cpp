@@ -2,6 +2,7 @@
 
 #include "api/fail_text.h"
 #include "api/qel_user.h"
+#include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
 #include "models/awe_list.h"
 #include "services/loading.h"
@@ -90,7 +91,10 @@ QCoro::Task<> AiBodyController::getData()
     if (!self)
         co_return;
     if (reply.ok() && reply->code() == 4) { // no cards yet
+        const bool asStored = !hasUnsavedChanges();
         cardMap.clear();
+        if (code != -1 && asStored)
+            readCode(code, true);
         redraw();
         co_return;
     }
@@ -107,6 +111,9 @@ QCoro::Task<> AiBodyController::getData()
             cards.insert(card.btp(), card);
     }
     cardMap = std::move(cards);
+    // A part shown as stored shows what is stored now; edits stay as they are.
+    if (code != -1 && !hasUnsavedChanges())
+        readCode(code, true);
     for (const qint64 id : duplicates) {
         quser::IDReq del;
         del.set_id(id);
@@ -124,8 +131,22 @@ void AiBodyController::goZone(int z)
     redraw();
 }
 
-void AiBodyController::onTapCode(int c)
+QCoro::Task<> AiBodyController::onTapCode(int c)
 {
+    if (c == code && hasUnsavedChanges())
+        co_return;
+    QPointer<AiBodyController> self(this);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (!self || !free)
+        co_return;
+    readCode(c, false);
+    redraw();
+}
+
+void AiBodyController::readCode(int c, bool keepSelection)
+{
+    const int topic = topIndex;
+    const int question = aweIndex;
     code = c;
     topics.clear();
     topIndex = -1;
@@ -139,10 +160,32 @@ void AiBodyController::onTapCode(int c)
             Loading::error(readError);
         } else {
             topics = std::move(decoded).value().topics.value_or(QList<TopicModel>());
-            if (!topics.isEmpty())
-                _selectTopic(0);
         }
     }
+    m_stored = topicsText();
+    if (keepSelection && topic >= 0 && topic < topics.size()) {
+        topIndex = topic;
+        aweIndex = question >= 0 && question < awes().size() ? question : (awes().isEmpty() ? -1 : 0);
+    } else if (!topics.isEmpty()) {
+        _selectTopic(0);
+    }
+}
+
+std::string AiBodyController::topicsText() const
+{
+    return TopicsModel{topics}.encode();
+}
+
+bool AiBodyController::hasUnsavedChanges() const
+{
+    return code != -1 && readError.isEmpty() && topicsText() != m_stored;
+}
+
+void AiBodyController::discardChanges()
+{
+    if (code == -1)
+        return;
+    readCode(code, true);
     redraw();
 }
 
@@ -207,36 +250,39 @@ quser::CardInfo AiBodyController::_makeCard() const
     return card;
 }
 
-QCoro::Task<> AiBodyController::onSave()
+QCoro::Task<bool> AiBodyController::onSave()
 {
     QPointer<AiBodyController> self(this);
     Loading::Busy busy = Loading::busy();
     if (!readError.isEmpty()) {
         busy.error(readError);
-        co_return;
+        co_return false;
     }
     if (code == -1 || aweIndex == -1) {
         busy.toast(fixedText("请先选择部位和问题"));
-        co_return;
+        co_return false;
     }
     const int savedCode = code;
     quser::CardInfo card = _makeCard();
     if (cardMap.contains(savedCode)) {
         auto reply = co_await QelCard::to().setCard(card);
         if (!self)
-            co_return;
+            co_return false;
         if (const Failure failure = failureOf(reply, cardFailure())) {
             busy.fail(failure);
-            co_return;
+            co_return false;
         }
     } else {
         card.clear_id();
         const std::optional<qint64> id = co_await addCardReported(card, busy);
         if (!self || !id)
-            co_return;
+            co_return false;
         card.set_id(*id);
     }
     cardMap.insert(savedCode, card);
+    if (savedCode == code)
+        m_stored = card.body();
     busy.success();
     redraw();
+    co_return true;
 }

@@ -42,17 +42,25 @@ public:
     AweModel *awe() { return selectedAwe(); }
 
     // Loads the library, dropping later cards of a code already seen on the backend. The chosen part
-    // and the edits are kept.
+    // and its edits are kept; a chosen part without edits shows its library as loaded now.
     QCoro::Task<> getData() override;
     void goZone(int zone);
-    void onTapCode(int code);
+    // Chooses a body part, once the unsaved-changes guard agreed to drop the edits of the chosen
+    // one; the chosen part again keeps its edits (without edits it is read afresh).
+    QCoro::Task<> onTapCode(int code);
     void onTapTopic(int i);
     void onAddTopic(qint64 kind);
     void onUpTopic(int i);
     void onDownTopic(int i);
     void onDelTopic(int i);
-    // Saves the chosen part's library with AddCard or SetCard.
-    QCoro::Task<> onSave();
+    // Saves the chosen part's library with AddCard or SetCard; true once stored.
+    QCoro::Task<bool> onSave();
+
+    // The chosen part's topics differ from its library as read or last saved.
+    bool hasUnsavedChanges() const override;
+    QCoro::Task<bool> saveChanges() override { return onSave(); }
+    // The chosen part's library as stored.
+    void discardChanges() override;
 
 protected:
     // The questions of the selected topic.
@@ -60,7 +68,13 @@ protected:
     bool mayAddAwe() const override { return readError.isEmpty(); }
 
 private:
+    // Shows the part's library from its card, without redrawing. keepSelection keeps the selected
+    // topic and question where they still exist.
+    void readCode(int code, bool keepSelection);
     // Selects topic i and its first question, without redrawing.
     void _selectTopic(int i);
     quser::CardInfo _makeCard() const;
+    std::string topicsText() const;
+
+    std::string m_stored; // the chosen part's topics as read or last saved, encoded
 };

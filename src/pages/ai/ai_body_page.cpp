@@ -29,7 +29,7 @@ AiBodyPage::AiBodyPage(QWidget *parent) : PageWidget(parent), m_controller(new A
     column->setSpacing(0);
 
     column->addWidget(aiTitleBar(this, fixedText("身体部位题库"), QStringLiteral("ai_body"),
-                                 [this] { m_controller->getData(); }, [this] { m_controller->onSave(); }));
+                                 [this] { m_controller->onRefresh(); }, [this] { m_controller->onSave(); }));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +50,8 @@ AiBodyPage::AiBodyPage(QWidget *parent) : PageWidget(parent), m_controller(new A
     m_awes = new AiAwesColumn(fixedText("问题列表"), m_controller);
     row->addWidget(m_awes, 1);
 
-    m_pane = new AiAwePane(kPaneWidth, [this](AweModel &awe) { m_controller->onSaveAwe(awe); });
+    m_pane = new AiAwePane(kPaneWidth, [this](AweModel &awe) { m_controller->onSaveAwe(awe); },
+                           [this](const AweModel &typed) { m_controller->onTypeAwe(typed); });
     row->addWidget(m_pane);
     column->addLayout(row, 1);
 
@@ -124,4 +125,12 @@ void AiBodyPage::redraw(const QStringList &ids)
     const bool topicSelected = c->topIndex >= 0 && c->topIndex < c->topics.size();
     m_awes->show(c->awes(), c->aweIndex, topicSelected);
     m_pane->setAwe(c->awe());
+}
+
+QWidget *AiBodyPage::focusTarget()
+{
+    for (QWidget *w = m_map->nextInFocusChain(); w && w != m_map && m_map->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return PageWidget::focusTarget();
 }

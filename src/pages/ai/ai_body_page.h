@@ -24,6 +24,9 @@ public:
     AiAwesColumn *awesColumn() const { return m_awes; }
     AiAwePane *awePane() const { return m_pane; }
 
+    // The first control of the body map.
+    QWidget *focusTarget() override;
+
 protected:
     void redraw(const QStringList &ids) override;
 

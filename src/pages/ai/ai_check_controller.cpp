@@ -2,10 +2,14 @@
 
 #include "api/fail_text.h"
 #include "api/qel_user.h"
+#include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
 #include "services/loading.h"
+#include "services/questions.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,7 +67,7 @@ QCoro::Task<> AiCheckController::getData()
     redraw();
 }
 
-void AiCheckController::_selectTpl(int i)
+void AiCheckController::_selectTpl(int i, bool tell)
 {
     tplIndex = i;
     tplSaved = true;
@@ -74,35 +78,95 @@ void AiCheckController::_selectTpl(int i)
     auto decoded = AwesModel::decode(card.body());
     if (!decoded) {
         readError = unreadableText(decoded.error());
-        Loading::error(readError);
+        if (tell)
+            Loading::error(readError);
     } else {
         awes = std::move(decoded).value().list.value_or(QList<AweModel>());
     }
     if (!awes.isEmpty())
         aweIndex = 0;
+    m_storedAwes = awesText();
 }
 
-void AiCheckController::onTapTpl(int i)
+std::string AiCheckController::awesText() const
 {
-    if (i < 0 || i >= tpls.size())
-        return;
-    const int pending = pendingRow();
-    if (pending == i)
-        return;
-    if (pending >= 0) {
-        // Choosing another template gives up the one not yet added.
-        tpls.removeAt(pending);
-        if (pending < i)
-            --i;
+    return AwesModel{awes}.encode();
+}
+
+bool AiCheckController::hasUnsavedChanges() const
+{
+    if (tplIndex < 0 || tplIndex >= tpls.size())
+        return false;
+    if (!tplSaved)
+        return true;
+    if (name.trimmed() != qstr(tpls.at(tplIndex).title()))
+        return true;
+    return readError.isEmpty() && awesText() != m_storedAwes;
+}
+
+QCoro::Task<bool> AiCheckController::saveChanges()
+{
+    if (!tplSaved) {
+        const bool added = co_await onSaveTpl();
+        co_return added;
     }
-    _selectTpl(i);
+    const bool stored = co_await onSaveAwes();
+    co_return stored;
+}
+
+void AiCheckController::discardChanges()
+{
+    const int pending = pendingRow();
+    if (pending >= 0) {
+        // The template not yet added is given up.
+        tpls.removeAt(pending);
+        tplSaved = true;
+        if (tpls.isEmpty()) {
+            tplIndex = -1;
+            awes.clear();
+            readError.clear();
+            name.clear();
+        } else {
+            _selectTpl(std::min(pending, int(tpls.size()) - 1), false);
+        }
+    } else if (tplIndex >= 0 && tplIndex < tpls.size()) {
+        _selectTpl(tplIndex, false);
+    }
     redraw();
 }
 
-void AiCheckController::onAddTpl()
+QCoro::Task<> AiCheckController::onTapTpl(int i)
+{
+    if (i < 0 || i >= tpls.size() || (i == tplIndex && hasUnsavedChanges()))
+        co_return;
+    QPointer<AiCheckController> self(this);
+    // The list may change while the question is open (放弃 gives up the pending row): the tapped
+    // template is found again by its id.
+    const qint64 id = tpls.at(i).id();
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (!self || !free)
+        co_return;
+    const int pending = pendingRow();
+    if (pending >= 0) {
+        // Choosing another template gives up the one not yet added.
+        tpls.removeAt(pending);
+        tplSaved = true;
+    }
+    const int row = rowOf(tpls, id);
+    if (row < 0)
+        co_return;
+    _selectTpl(row);
+    redraw();
+}
+
+QCoro::Task<> AiCheckController::onAddTpl()
 {
     if (!tplSaved)
-        return;
+        co_return;
+    QPointer<AiCheckController> self(this);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (!self || !free || !tplSaved)
+        co_return;
     quser::CardInfo card;
     card.set_owner(0);
     card.set_tp(kCardKind);
@@ -113,29 +177,30 @@ void AiCheckController::onAddTpl()
     tplSaved = false;
     awes.clear();
     readError.clear();
+    m_storedAwes = awesText();
     redraw();
 }
 
-QCoro::Task<> AiCheckController::onSaveTpl()
+QCoro::Task<bool> AiCheckController::onSaveTpl()
 {
     QPointer<AiCheckController> self(this);
     Loading::Busy busy = Loading::busy();
     if (tplIndex < 0 || tplIndex >= tpls.size())
-        co_return;
+        co_return false;
     const QString title = name.trimmed();
     if (title.isEmpty()) {
         busy.toast(fixedText("请输入名称"));
-        co_return;
+        co_return false;
     }
     if (tplSaved) {
         quser::CardInfo card = tpls.at(tplIndex);
         card.set_title(title.toStdString());
         auto reply = co_await QelCard::to().setCard(card);
         if (!self)
-            co_return;
+            co_return false;
         if (const Failure failure = failureOf(reply, cardFailure())) {
             busy.fail(failure);
-            co_return;
+            co_return false;
         }
         const int row = rowOf(tpls, card.id());
         if (row >= 0)
@@ -150,7 +215,7 @@ QCoro::Task<> AiCheckController::onSaveTpl()
         card.set_title(title.toStdString());
         const std::optional<qint64> id = co_await addCardReported(card, busy);
         if (!self || !id)
-            co_return;
+            co_return false;
         card.set_id(*id);
         if (row == pendingRow()) {
             tpls[row] = card;
@@ -160,6 +225,24 @@ QCoro::Task<> AiCheckController::onSaveTpl()
     }
     busy.success();
     redraw();
+    co_return true;
+}
+
+QCoro::Task<> AiCheckController::onDelTplKey(int i)
+{
+    if (i < 0 || i >= tpls.size())
+        co_return;
+    QPointer<AiCheckController> self(this);
+    const qint64 id = tpls.at(i).id();
+    const bool pending = i == pendingRow();
+    const QString title = qstr(tpls.at(i).title());
+    const bool yes = co_await Questions::to().confirmDelete(title);
+    if (!self || !yes)
+        co_return;
+    // The row asked about, wherever it is now.
+    const int row = pending ? pendingRow() : rowOf(tpls, id);
+    if (row >= 0)
+        co_await onDelTpl(row);
 }
 
 QCoro::Task<> AiCheckController::onDelTpl(int i)
@@ -174,8 +257,17 @@ QCoro::Task<> AiCheckController::onDelTpl(int i)
         tplSaved = true;
         pending = -1;
     } else {
-        Loading::Busy busy = Loading::busy();
         const qint64 id = tpls.at(i).id();
+        if (pending < 0 && i != tplIndex) {
+            // Another template is selected afterwards: the edits of the selected one go first.
+            const bool free = co_await UnsavedGuard::mayLeave(this);
+            if (!self || !free)
+                co_return;
+            i = rowOf(tpls, id);
+            if (i < 0)
+                co_return;
+        }
+        Loading::Busy busy = Loading::busy();
         quser::IDReq req;
         req.set_id(id);
         auto reply = co_await QelCard::to().delCard(req);
@@ -208,34 +300,47 @@ QCoro::Task<> AiCheckController::onDelTpl(int i)
     redraw();
 }
 
-QCoro::Task<> AiCheckController::onSaveAwes()
+QCoro::Task<bool> AiCheckController::onSaveAwes()
 {
     QPointer<AiCheckController> self(this);
     Loading::Busy busy = Loading::busy();
     if (tplIndex < 0 || tplIndex >= tpls.size()) {
         busy.toast(fixedText("请先选择模板"));
-        co_return;
+        co_return false;
     }
     if (!tplSaved) {
         busy.toast(fixedText("请先确认增加模板"));
-        co_return;
+        co_return false;
     }
     if (!readError.isEmpty()) {
         busy.error(readError);
-        co_return;
+        co_return false;
+    }
+    const QString title = name.trimmed();
+    if (title.isEmpty()) {
+        busy.toast(fixedText("请输入名称"));
+        co_return false;
     }
     quser::CardInfo card = tpls.at(tplIndex);
+    card.set_title(title.toStdString());
     card.set_body(AwesModel{awes}.encode());
     auto reply = co_await QelCard::to().setCard(card);
     if (!self)
-        co_return;
+        co_return false;
     if (const Failure failure = failureOf(reply, cardFailure())) {
         busy.fail(failure);
-        co_return;
+        co_return false;
     }
     const int row = rowOf(tpls, card.id());
-    if (row >= 0)
+    if (row >= 0) {
+        tpls[row].set_title(card.title());
         tpls[row].set_body(card.body());
+    }
+    if (row == tplIndex) {
+        name = title;
+        m_storedAwes = card.body();
+    }
     busy.success();
     redraw();
+    co_return true;
 }

@@ -33,13 +33,30 @@ public:
     AweModel awe() const;
 
     QCoro::Task<> getData() override;
-    void onTapTpl(int i);
-    void onAddTpl();
-    // Confirms the pending template with AddCard, or renames the selected one with SetCard.
-    QCoro::Task<> onSaveTpl();
+    // Selects template i once the unsaved-changes guard agreed to drop the edits of the selected one
+    // (放弃 gives up a pending template); the selected template again keeps its edits (without
+    // edits it is read afresh).
+    QCoro::Task<> onTapTpl(int i);
+    // Adds a pending template and selects it, once the guard agreed.
+    QCoro::Task<> onAddTpl();
+    // Confirms the pending template with AddCard, or renames the selected one with SetCard; true
+    // once stored.
+    QCoro::Task<bool> onSaveTpl();
+    // Deletes template i; when that moves the selection away from edits, the guard is asked first.
     QCoro::Task<> onDelTpl(int i);
-    // Stores the selected template's questions with SetCard.
-    QCoro::Task<> onSaveAwes();
+    // The Delete key on the template list: asks to confirm, then deletes.
+    QCoro::Task<> onDelTplKey(int i);
+    // Stores the selected template's questions, with the name as typed, with SetCard; true once
+    // stored.
+    QCoro::Task<bool> onSaveAwes();
+
+    // A pending template, or the selected one's name or questions differ from its card as read or
+    // last stored.
+    bool hasUnsavedChanges() const override;
+    // Adds the pending template, or stores the selected one's name and questions.
+    QCoro::Task<bool> saveChanges() override;
+    // Gives up the pending template, or shows the selected one as stored.
+    void discardChanges() override;
 
     // The row of the pending template, or -1.
     int pendingRow() const;
@@ -49,5 +66,9 @@ protected:
     bool mayAddAwe() const override { return tplIndex >= 0 && tplSaved && readError.isEmpty(); }
 
 private:
-    void _selectTpl(int i);
+    // Selects template i as stored; tell shows why its questions cannot be read.
+    void _selectTpl(int i, bool tell = true);
+    std::string awesText() const;
+
+    std::string m_storedAwes; // the selected template's questions as read or last stored, encoded
 };

@@ -30,7 +30,7 @@ AiCheckPage::AiCheckPage(QWidget *parent) : PageWidget(parent), m_controller(new
     column->setSpacing(0);
 
     column->addWidget(aiTitleBar(this, fixedText("体检指标模板库"), QStringLiteral("ai_check"),
-                                 [this] { m_controller->getData(); }, [this] { m_controller->onSaveAwes(); }));
+                                 [this] { m_controller->onRefresh(); }, [this] { m_controller->onSaveAwes(); }));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -40,7 +40,8 @@ AiCheckPage::AiCheckPage(QWidget *parent) : PageWidget(parent), m_controller(new
     m_awes = new AiAwesColumn(fixedText("题库"), m_controller);
     row->addWidget(m_awes, 1);
 
-    m_pane = new AiAwePane(kPaneWidth, [this](AweModel &awe) { m_controller->onSaveAwe(awe); });
+    m_pane = new AiAwePane(kPaneWidth, [this](AweModel &awe) { m_controller->onSaveAwe(awe); },
+                           [this](const AweModel &typed) { m_controller->onTypeAwe(typed); });
     row->addWidget(m_pane);
     column->addLayout(row, 1);
 
@@ -78,6 +79,8 @@ QWidget *AiCheckPage::makeTemplateColumn()
     m_tpls->setShowArrows(false);
     connect(m_tpls, &AweBarListView::tapped, m_controller, &AiCheckController::onTapTpl);
     connect(m_tpls, &AweBarListView::deleteRequested, m_controller, &AiCheckController::onDelTpl);
+    m_tpls->setDeleteKeyApart(true);
+    connect(m_tpls, &AweBarListView::deleteKeyPressed, m_controller, &AiCheckController::onDelTplKey);
     column->addWidget(m_tpls, 1);
 
     // The template editor: the name and its save button.
@@ -120,4 +123,9 @@ void AiCheckPage::redraw(const QStringList &ids)
     m_awes->show(c->awes, c->aweIndex, selected && c->tplSaved && c->readError.isEmpty());
     m_awes->setError(c->readError);
     m_pane->setAwe(c->awes.isEmpty() ? nullptr : c->selectedAwe());
+}
+
+QWidget *AiCheckPage::focusTarget()
+{
+    return m_tpls;
 }

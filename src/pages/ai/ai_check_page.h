@@ -26,6 +26,9 @@ public:
     AiAwesColumn *awesColumn() const { return m_awes; }
     AiAwePane *awePane() const { return m_pane; }
 
+    // The first control: the template list.
+    QWidget *focusTarget() override;
+
 protected:
     void redraw(const QStringList &ids) override;
 

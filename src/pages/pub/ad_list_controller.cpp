@@ -3,6 +3,7 @@
 #include "api/fail_text.h"
 #include "api/qel_cata.h"
 #include "services/loading.h"
+#include "services/questions.h"
 
 #include <QPointer>
 
@@ -48,6 +49,23 @@ QCoro::Task<> AdListController::delItem(int i)
         co_return;
     }
     co_await itemsChanged();
+}
+
+QCoro::Task<> AdListController::delItemAsked(int i)
+{
+    if (i < 0 || i >= items.size())
+        co_return;
+    QPointer<AdListController> self(this);
+    const qint64 id = items[i].id();
+    const QString name = QString::fromStdString(items[i].alias());
+    const bool yes = co_await Questions::to().confirmDelete(name);
+    if (!self || !yes)
+        co_return;
+    for (int row = 0; row < items.size(); ++row)
+        if (items[row].id() == id) {
+            co_await delItem(row);
+            co_return;
+        }
 }
 
 QCoro::Task<> AdListController::moveItem(int i, int by)

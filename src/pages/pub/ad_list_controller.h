@@ -33,6 +33,9 @@ protected:
 
     QCoro::Task<> pubItem(int i);
     QCoro::Task<> delItem(int i);
+    // The Delete key: deletes entry i once the user confirmed it (the entry itself, wherever a
+    // reload meanwhile put it).
+    QCoro::Task<> delItemAsked(int i);
     // Nothing for the first row (up) or the last (down); otherwise the swap shows at once and the
     // order is stored.
     QCoro::Task<> moveItem(int i, int by);

@@ -25,6 +25,7 @@ public:
     QCoro::Task<> onUp(int i) { return moveItem(i, -1); }
     QCoro::Task<> onDown(int i) { return moveItem(i, 1); }
     QCoro::Task<> onDel(int i) { return delItem(i); }
+    QCoro::Task<> onDelKey(int i) { return delItemAsked(i); }
     QCoro::Task<> _saveTag() { return saveOrder(); }
 
 protected:

@@ -33,6 +33,7 @@ AdSlotPage::AdSlotPage(AdSlotController *controller, const QString &objectName, 
     options.onUp = [controller](int i) { controller->onUp(i); };
     options.onDown = [controller](int i) { controller->onDown(i); };
     options.onDelete = [controller](int i) { controller->onDel(i); };
+    options.onDeleteKey = [controller](int i) { controller->onDelKey(i); };
     m_list = new AdListView(options);
     m_list->setObjectName(QStringLiteral("slotList"));
     column->addWidget(m_list, 1);
@@ -61,3 +62,8 @@ BannerPage::BannerPage(QWidget *parent) : AdSlotPage(new BannerController, QStri
 Quick2Page::Quick2Page(QWidget *parent) : AdSlotPage(new Quick2Controller, QStringLiteral("quick2Page"), parent) {}
 
 Quick8Page::Quick8Page(QWidget *parent) : AdSlotPage(new Quick8Controller, QStringLiteral("quick8Page"), parent) {}
+
+QWidget *AdSlotPage::focusTarget()
+{
+    return m_list;
+}

@@ -15,6 +15,9 @@ public:
     AdListView *list() const { return m_list; }
     AppBarWidget *bar() const { return m_bar; }
 
+    // The first control: the list.
+    QWidget *focusTarget() override;
+
 protected:
     AdSlotPage(AdSlotController *controller, const QString &objectName, QWidget *parent);
     void redraw(const QStringList &ids) override;

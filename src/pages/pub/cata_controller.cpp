@@ -2,6 +2,7 @@
 
 #include "api/fail_text.h"
 #include "api/qel_cata.h"
+#include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
 #include "services/loading.h"
 #include "i18n/translation.h"
@@ -52,11 +53,16 @@ void CataController::onClose()
 
 void CataController::onKeyRefresh()
 {
-    // F5: the tree and the selected category's ads.
+    // F5: the tree, the selected category as stored now and its ads.
     [](QPointer<CataController> self) -> QCoro::Task<> {
         co_await self->initCata();
-        if (self && self->cataId != 0)
-            co_await self->getAd(self->cataId);
+        if (!self || self->cataId == 0)
+            co_return;
+        if (!self->hasUnsavedChanges()) {
+            self->fillEditor();
+            self->update({kRedraw});
+        }
+        co_await self->getAd(self->cataId);
     }(this);
 }
 
@@ -143,21 +149,73 @@ void CataController::openSelected()
 
 QCoro::Task<> CataController::onSelectCata(qint64 id)
 {
-    if (id == 0)
+    // The selected category again (the first click of a double click, say) keeps its edits.
+    if (id == 0 || (id == cataId && hasUnsavedChanges()))
         co_return;
     QPointer<CataController> self(this);
-    cataId = id;
-    treeCtrl = treeCtrl.copyWith(std::nullopt, QString::number(id));
-    const qcata::CataInfo info = cataMap.value(id);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (self && free)
+        co_await selectCata(id);
+}
+
+QCoro::Task<bool> CataController::chooseCata(qint64 id)
+{
+    if (id == 0)
+        co_return false;
+    if (id == cataId)
+        co_return true;
+    QPointer<CataController> self(this);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (!self || !free)
+        co_return false;
+    showCata(id);
+    getAd(id); // the ads follow
+    co_return true;
+}
+
+void CataController::fillEditor()
+{
+    const qcata::CataInfo info = cataMap.value(cataId);
     nameInput = QString::fromStdString(info.alias());
-    logo = LogoInfo(QelOss::cata, id);
+    logo = LogoInfo(QelOss::cata, cataId);
     hatOn = info.hat() > 0;
     statValue = info.stat();
     nameChanged = logoChanged = hatChanged = statChanged = false;
+}
+
+void CataController::showCata(qint64 id)
+{
+    cataId = id;
+    treeCtrl = treeCtrl.copyWith(std::nullopt, QString::number(id));
+    fillEditor();
     update({kRedraw});
+}
+
+QCoro::Task<> CataController::selectCata(qint64 id)
+{
+    QPointer<CataController> self(this);
+    showCata(id);
     co_await getAd(id);
     if (!self)
         co_return;
+    update({kRedraw});
+}
+
+bool CataController::hasUnsavedChanges() const
+{
+    // A category no longer in the tree (deleted) has nothing left to save.
+    if (cataId == 0 || !cataMap.contains(cataId) || !treeCtrl.getNode(QString::number(cataId)))
+        return false;
+    const qcata::CataInfo &stored = cataMap[cataId];
+    return nameInput.trimmed() != QString::fromStdString(stored.alias()) || logo.isPicked() ||
+           hatOn != (stored.hat() > 0) || statValue != stored.stat();
+}
+
+void CataController::discardChanges()
+{
+    if (cataId == 0)
+        return;
+    fillEditor();
     update({kRedraw});
 }
 
@@ -174,9 +232,20 @@ QCoro::Task<> CataController::onAddCata(bool sub)
 {
     if (sub && !canAddSub())
         co_return;
+    co_await onAddCataTo(sub ? cataId : 0);
+}
+
+QCoro::Task<> CataController::onAddCataTo(qint64 parentId)
+{
+    if (parentId != 0 && !canAddSubTo(parentId))
+        co_return;
     QPointer<CataController> self(this);
+    // The new category is selected afterwards: the edits of the selected one go first.
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (!self || !free)
+        co_return;
     qcata::CataInfo req;
-    req.set_parentid(sub ? cataId : 0);
+    req.set_parentid(parentId);
     req.set_alias("新增节点");
     auto reply = co_await QelCata::to().addCata(req);
     if (!self)
@@ -192,17 +261,17 @@ QCoro::Task<> CataController::onAddCata(bool sub)
     bool ok = false;
     const qint64 id = data.toLongLong(&ok);
     if (ok && id > 0)
-        co_await onSelectCata(id);
+        co_await selectCata(id);
 }
 
-QCoro::Task<> CataController::onDelCata()
+QCoro::Task<> CataController::onDelCataId(qint64 id)
 {
-    if (cataId == 0)
+    if (id == 0)
         co_return;
     QPointer<CataController> self(this);
-    const qint64 parentId = cataMap.value(cataId).parentid();
+    const qint64 parentId = cataMap.value(id).parentid();
     qcata::IDReq req;
-    req.set_id(cataId);
+    req.set_id(id);
     auto reply = co_await QelCata::to().delCata(req);
     if (!self)
         co_return;
@@ -211,10 +280,13 @@ QCoro::Task<> CataController::onDelCata()
         co_return;
     }
     co_await initCata();
-    if (!self)
+    if (!self || id != cataId)
         co_return;
+    // The edits of the deleted category go with it.
+    fillEditor();
+    update({kRedraw});
     if (parentId != 0)
-        co_await onSelectCata(parentId);
+        co_await selectCata(parentId);
 }
 
 void CataController::onChangeName(const QString &text)
@@ -253,40 +325,41 @@ void CataController::onBan(qint64 value)
     update({kRedraw});
 }
 
-QCoro::Task<> CataController::onSaveCata()
+QCoro::Task<bool> CataController::onSaveCata()
 {
     if (!anyChange())
-        co_return;
+        co_return true;
     QPointer<CataController> self(this);
     Loading::Busy busy = Loading::busy();
     const QString failOp = fixedText("保存分类失败");
-    if (!cataMap.contains(cataId)) {
+    const qint64 id = cataId;
+    if (!cataMap.contains(id)) {
         busy.error(failOp + QStringLiteral(":") + fixedText("分类不存在"));
-        co_return;
+        co_return false;
     }
     const bool fields = nameChanged || hatChanged || statChanged;
     if (nameChanged && nameInput.trimmed().isEmpty()) {
         busy.error(failOp + QStringLiteral(":") + fixedText("分类名称不能为空"));
-        co_return;
+        co_return false;
     }
     if (logoChanged) {
         const int code = co_await logo.upload();
         if (!self)
-            co_return;
+            co_return false;
         if (code != FileUtil::kStored && code != LogoInfo::kNothingToUpload) {
             // Nothing else is saved: the picture stays pending and the next save sends it all again.
             busy.error(trText(QStringLiteral("botton_save_fail")) + QStringLiteral(":") +
                        fixedText("图片上传失败") + QStringLiteral("(") + QString::number(code) +
                        QStringLiteral(")"));
-            co_return;
+            co_return false;
         }
         update({kRedraw});
     }
     if (!fields) {
         busy.success();
-        co_return;
+        co_return true;
     }
-    qcata::CataInfo info = cataMap.value(cataId);
+    qcata::CataInfo info = cataMap.value(id);
     if (nameChanged)
         info.set_alias(nameInput.trimmed().toStdString());
     if (hatChanged)
@@ -296,17 +369,18 @@ QCoro::Task<> CataController::onSaveCata()
     busy.setText(fixedText("保存分类..."));
     auto reply = co_await QelCata::to().setCata(info);
     if (!self)
-        co_return;
+        co_return false;
     if (const Failure f = failureOf(reply, FailForm::op(failOp).thrown(QStringLiteral("botton_save_fail")))) {
         busy.fail(f);
-        co_return;
+        co_return false;
     }
     // The stored record is what was sent, so later edits compare with it.
-    cataMap.insert(cataId, info);
+    cataMap.insert(id, info);
     busy.success();
     // Labels and icons follow the name and the quick entry.
     if (nameChanged || hatChanged)
         co_await initCata();
+    co_return true;
 }
 
 QCoro::Task<> CataController::getAd(qint64 id)
@@ -334,10 +408,12 @@ int CataController::selectedDepth() const
     return node ? int(node->data) : 0;
 }
 
-bool CataController::canAddSub() const
+bool CataController::canAddSubTo(qint64 id) const
 {
-    const int depth = selectedDepth();
-    return cataId != 0 && depth > 0 && depth < kMaxDepth;
+    if (id == 0)
+        return false;
+    const std::optional<Node> node = treeCtrl.getNode(QString::number(id));
+    return node && node->data > 0 && node->data < kMaxDepth;
 }
 
 QCoro::Task<> CataController::itemsChanged()

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 TreeViewTheme CataPage::treeTheme()
@@ -57,11 +58,10 @@ CataPage::CataPage(QWidget *parent) : PageWidget(parent)
     options.supportParentDoubleTap = true;
     options.onNodeTap = [controller](const QString &key) { controller->onSelectCata(key.toLongLong()); };
     options.onNodeExpand = [controller](const QString &key, bool expanded) { controller->onExpandCata(key, expanded); };
+    options.onNodeMenu = [this](const QString &key, const QPoint &pos) { menuAsked(key, pos); };
     m_tree = new TreeView(controller->treeCtrl, options);
     m_tree->setObjectName(QStringLiteral("cataTree"));
     m_tree->setFixedWidth(kTreeWidth);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this, &CataPage::openMenu);
     leftColumn->addWidget(m_tree, 1);
     m_editor = new CataEditor(controller);
     m_editor->setFixedHeight(kEditorHeight);
@@ -76,6 +76,7 @@ CataPage::CataPage(QWidget *parent) : PageWidget(parent)
     ads.onUp = [controller](int i) { controller->onAdUp(i); };
     ads.onDown = [controller](int i) { controller->onAdDown(i); };
     ads.onDelete = [controller](int i) { controller->onAdDel(i); };
+    ads.onDeleteKey = [controller](int i) { controller->onAdDelKey(i); };
     m_ads = new AdListView(ads);
     m_ads->setObjectName(QStringLiteral("cataAds"));
     row->addWidget(m_ads, 1);
@@ -87,27 +88,50 @@ CataController *CataPage::cataController() const
     return static_cast<CataController *>(controller());
 }
 
+QWidget *CataPage::focusTarget()
+{
+    return m_tree;
+}
+
 QMenu *CataPage::makeMenu()
+{
+    return makeMenu(cataController()->cataId);
+}
+
+QMenu *CataPage::makeMenu(qint64 target)
 {
     CataController *c = cataController();
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("cataMenu"));
     menu->setFixedWidth(180);
-    menu->addAction(fixedText("加根分类"), c, [c] { c->onAddCata(false); })->setObjectName("addRoot");
-    if (c->canAddSub())
-        menu->addAction(fixedText("加子分类"), c, [c] { c->onAddCata(true); })->setObjectName("addSub");
-    if (c->canDelete()) {
+    menu->addAction(fixedText("加根分类"), c, [c] { c->onAddCataTo(0); })->setObjectName("addRoot");
+    if (c->canAddSubTo(target))
+        menu->addAction(fixedText("加子分类"), c, [c, target] { c->onAddCataTo(target); })->setObjectName("addSub");
+    if (target != 0) {
         menu->addSeparator();
-        menu->addAction(fixedText("删除"), c, [c] { c->onDelCata(); })->setObjectName("delete");
+        menu->addAction(fixedText("删除"), c, [c, target] { c->onDelCataId(target); })->setObjectName("delete");
     }
     menu->addSeparator();
     menu->addAction(fixedText("刷新"), c, [c] { c->initCata(); })->setObjectName("refresh");
     return menu;
 }
 
-void CataPage::openMenu(const QPoint &viewportPos)
+QCoro::Task<> CataPage::menuAsked(QString key, QPoint pos)
 {
-    QMenu *menu = makeMenu();
+    QPointer<CataPage> self(this);
+    const qint64 target = key.toLongLong();
+    if (target != 0) {
+        // The menu is for the category under the pointer: it is selected first.
+        const bool chosen = co_await cataController()->chooseCata(target);
+        if (!self || !chosen)
+            co_return;
+    }
+    openMenu(target, pos);
+}
+
+void CataPage::openMenu(qint64 target, const QPoint &viewportPos)
+{
+    QMenu *menu = makeMenu(target);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_tree->viewport()->mapToGlobal(viewportPos));
 }

@@ -3,6 +3,8 @@
 #include "controls/tree_view_theme.h"
 #include "ui/page_widget.h"
 
+#include <QCoroTask>
+
 class AdListView;
 class CataController;
 class CataEditor;
@@ -20,8 +22,13 @@ public:
     TreeView *tree() const { return m_tree; }
     CataEditor *editor() const { return m_editor; }
     AdListView *ads() const { return m_ads; }
-    // The context menu as the tree's right-click opens it (not shown).
+    // The context menu for the category target (0: none), as a right-click on it opens it (not
+    // shown). Its items act on that category whatever happens meanwhile.
+    QMenu *makeMenu(qint64 target);
+    // The menu for the selected category.
     QMenu *makeMenu();
+    // The first control: the tree.
+    QWidget *focusTarget() override;
 
     // The category tree's look: the selected row 0xFF0000BA with white label and icon, icons 22,
     // plus/minus 20, padding 2, indent 20, leaf labels 15 spaced 0.3, parent labels bold.
@@ -35,7 +42,10 @@ protected:
     void redraw(const QStringList &ids) override;
 
 private:
-    void openMenu(const QPoint &viewportPos);
+    // A right-click or the menu key on the row of key: the row is selected first (the guard asked),
+    // then its menu opens at pos.
+    QCoro::Task<> menuAsked(QString key, QPoint pos);
+    void openMenu(qint64 target, const QPoint &viewportPos);
 
     TreeView *m_tree;
     CataEditor *m_editor;

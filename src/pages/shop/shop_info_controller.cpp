@@ -2,6 +2,7 @@
 
 #include "api/fail_text.h"
 #include "api/qel_shop.h"
+#include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
 #include "models/pb_variant.h"
 #include "models/shop_info_model.h"
@@ -75,6 +76,17 @@ void ShopInfoController::onReady()
     listenWindowClose();
 }
 
+void ShopInfoController::onKeyRefresh()
+{
+    reload();
+}
+
+ShopInfoController::Form ShopInfoController::trimmed(const Form &form)
+{
+    return Form{form.name.trimmed(),  form.fullName.trimmed(), form.owner.trimmed(),
+                form.idno.trimmed(),  form.phone.trimmed(),    form.addr.trimmed()};
+}
+
 void ShopInfoController::_initData()
 {
     form = Form{};
@@ -92,29 +104,88 @@ void ShopInfoController::_initData()
             infoError = info.error();
         }
     }
+    m_stored = trimmed(form);
     update({QStringLiteral("shop_form")});
+}
+
+QCoro::Task<> ShopInfoController::reload()
+{
+    if (isNew || m_saving)
+        co_return;
+    QPointer<ShopInfoController> self(this);
+    qshop::IDReq req;
+    req.set_id(shop.id());
+    auto reply = co_await QelShop::to().getShop(req);
+    if (!self)
+        co_return;
+    const QString failOp = fixedText("获取数据失败");
+    if (const Failure failure = failureOf(reply, FailForm::op(failOp))) {
+        Loading::toast(failure);
+        co_return;
+    }
+    if (reply->data().id() != shop.id()) {
+        Loading::toast(failOp + QStringLiteral(":") + fixedText("未返回商家资料"));
+        co_return;
+    }
+    shop = reply->data();
+    logo = LogoInfo(QelOss::shop, shop.id());
+    _initData();
+    update({QStringLiteral("shop_logo")});
+}
+
+bool ShopInfoController::hasUnsavedChanges() const
+{
+    return trimmed(form) != m_stored || logo.isPicked();
+}
+
+QCoro::Task<bool> ShopInfoController::saveChanges()
+{
+    const bool stored = co_await store();
+    co_return stored;
+}
+
+void ShopInfoController::discardChanges()
+{
+    logo = LogoInfo(QelOss::shop, shop.id());
+    _initData();
+    update({QStringLiteral("shop_logo")});
 }
 
 QCoro::Task<> ShopInfoController::onSave()
 {
     QPointer<ShopInfoController> self(this);
+    const bool stored = co_await store();
+    if (self && stored)
+        Navigation::to().back({}, m_navId);
+}
+
+QCoro::Task<bool> ShopInfoController::store()
+{
+    QPointer<ShopInfoController> self(this);
     if (!checkName(form.name).isEmpty()) {
         update({QStringLiteral("shop_check")});
-        co_return;
+        co_return false;
     }
     if (m_saving)
-        co_return;
+        co_return false;
+    if (!infoError.isEmpty()) {
+        // Writing now would replace stored details the user has not seen with empty texts.
+        Loading::error(fixedText("保存失败") + QStringLiteral(":") +
+                       fixedText("已存的商家资料未能读取, 请重新加载(F5)后再保存"));
+        co_return false;
+    }
     const WorkScope working(this, m_saving);
     Loading::Busy busy = Loading::busy(fixedText("保存..."));
 
+    const Form typed = trimmed(form);
     ShopInfoModel info;
-    info.name = form.fullName.trimmed();
-    info.owner = form.owner.trimmed();
-    info.addr = form.addr.trimmed();
-    info.idno = form.idno.trimmed();
-    info.phone = form.phone.trimmed();
+    info.name = typed.fullName;
+    info.owner = typed.owner;
+    info.addr = typed.addr;
+    info.idno = typed.idno;
+    info.phone = typed.phone;
     qshop::ShopInfo sent = shop;
-    sent.set_alias(pbstr(form.name.trimmed()));
+    sent.set_alias(pbstr(typed.name));
     sent.set_info(info.toInfo());
 
     std::optional<qint64> newId;
@@ -122,18 +193,18 @@ QCoro::Task<> ShopInfoController::onSave()
         sent.set_owner(Session::to().uid());
         auto reply = co_await QelShop::to().addShop(sent);
         if (!self)
-            co_return;
+            co_return false;
         if (const Failure failure = failureOf(reply, FailForm::op(fixedText("新建失败")))) {
             busy.fail(failure);
-            co_return;
+            co_return false;
         }
         bool numeric = false;
         const qint64 id = qstr(reply->data()).toLongLong(&numeric);
         if (!numeric || id <= 0) {
-            // Created, but without its id the picture cannot be stored under it.
+            // Created, but without its id the picture cannot be stored under it; the editor closes.
             busy.error(fixedText("新建失败") + QStringLiteral(":") + fixedText("未返回商家编号"));
-            Navigation::to().back({}, m_navId);
-            co_return;
+            m_stored = typed;
+            co_return true;
         }
         newId = id;
         sent.set_id(id);
@@ -143,25 +214,26 @@ QCoro::Task<> ShopInfoController::onSave()
     } else {
         auto reply = co_await QelShop::to().setShop(sent);
         if (!self)
-            co_return;
+            co_return false;
         if (const Failure failure = failureOf(reply, FailForm::op(fixedText("保存失败")))) {
             busy.fail(failure);
-            co_return;
+            co_return false;
         }
         shop = sent;
     }
+    m_stored = typed;
 
     const int uploaded = co_await logo.upload(newId);
     if (!self)
-        co_return;
+        co_return false;
     if (uploaded != FileUtil::kStored && uploaded != LogoInfo::kNothingToUpload) {
         // The merchant is saved; its picture waits for the next save.
         busy.error(fixedText("封面上传失败，请再次保存"));
         update({QStringLiteral("shop_logo")});
-        co_return;
+        co_return false;
     }
     busy.success();
-    Navigation::to().back({}, m_navId);
+    co_return true;
 }
 
 QCoro::Task<bool> ShopInfoController::onDel()
@@ -197,7 +269,10 @@ QCoro::Task<> ShopInfoController::onChangLogo()
     update({QStringLiteral("shop_logo")});
 }
 
-void ShopInfoController::onQuit()
+QCoro::Task<> ShopInfoController::onQuit()
 {
-    Navigation::to().back({}, m_navId);
+    QPointer<ShopInfoController> self(this);
+    const bool free = co_await UnsavedGuard::mayLeave(this);
+    if (self && free)
+        Navigation::to().back({}, m_navId);
 }

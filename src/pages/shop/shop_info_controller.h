@@ -10,6 +10,9 @@
 
 // The merchant editor: name, picture and registration details of one merchant; a new one while its
 // ID is below 0. It closes in the navigator that opened it (0 for the top-level "/shop_info").
+//
+// Stored details (Info) that cannot be read are not overwritten: saving is refused until a reload
+// (F5) reads them.
 class ShopInfoController final : public Controller {
     Q_OBJECT
 public:
@@ -24,13 +27,15 @@ public:
         QString idno;     // "营业执照"
         QString phone;    // "客服电话"
         QString addr;     // "地址"
+        bool operator==(const Form &) const = default;
     };
 
     qshop::ShopInfo shop;
     Form form;
     bool isNew = false;
     LogoInfo logo;
-    // Why the stored details could not be read (the five detail inputs then start empty).
+    // Why the stored details could not be read (the five detail inputs then start empty and saving
+    // is refused).
     QString infoError;
 
     static constexpr int kNameMin = 2;
@@ -41,8 +46,19 @@ public:
     static QString checkName(const QString &name);
 
     void onReady() override;
+    // F5: reads an existing merchant again (GetShop) and fills the inputs from it.
+    void onKeyRefresh() override;
+    bool reloadsOnKey() const override { return !isNew; }
     // Fills the inputs from the merchant.
     void _initData();
+    QCoro::Task<> reload();
+
+    // What the inputs or the picture hold differs from the merchant as read or last saved.
+    bool hasUnsavedChanges() const override;
+    // Saves as "保存" does, without closing the editor.
+    QCoro::Task<bool> saveChanges() override;
+    // Back to the merchant as read: the inputs and the picture.
+    void discardChanges() override;
 
     // Saves the merchant (AddShop or SetShop), then its picture, and closes the editor. A refused
     // save or an upload that failed keeps the editor open with what was typed.
@@ -52,10 +68,15 @@ public:
     QCoro::Task<bool> onDel();
     // Lets the user pick a picture and crop it square.
     QCoro::Task<> onChangLogo();
-    // "关闭": back without saving.
-    void onQuit();
+    // "关闭": back, once the unsaved-changes guard agreed.
+    QCoro::Task<> onQuit();
 
 private:
+    // The save itself; true once the merchant is stored (the editor may close).
+    QCoro::Task<bool> store();
+    static Form trimmed(const Form &form);
+
     int m_navId;
     bool m_saving = false;
+    Form m_stored; // the inputs as read or last saved, trimmed
 };

@@ -144,7 +144,8 @@ void ShopInfoPage::redraw(const QStringList &ids)
         m_filling = false;
         m_name->formField()->clearError();
         m_warning->setText(c->infoError.isEmpty() ? QString()
-                                                  : fixedText("商家资料无法读取，以下各项留空：") + c->infoError);
+                                                  : fixedText("商家资料无法读取，重新加载(F5)读到之前不能保存：") +
+                                                        c->infoError);
         m_name->field()->focusEditor();
     }
     if (all || ids.contains(QStringLiteral("shop_check"))) {

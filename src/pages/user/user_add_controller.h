@@ -29,4 +29,27 @@ public:
     void onSetShip(const QVariant &value);
     // Checks the form and registers the account; goes back to the list when it is made.
     QCoro::Task<> onSave();
+
+    // Anything typed or chosen differs from the form as it started (empty) or last registered.
+    bool hasUnsavedChanges() const override;
+    // Registers the account as "保存" does, without going back.
+    QCoro::Task<bool> saveChanges() override;
+    // Back to the form as it started or last registered.
+    void discardChanges() override;
+    // F5 has nothing to load again here.
+    bool reloadsOnKey() const override { return false; }
+
+private:
+    struct Fields {
+        QString acct, passwd, passwd2, nick, remark;
+        qint64 gender = 1;
+        qint64 ship = 1;
+        bool operator==(const Fields &) const = default;
+    };
+    Fields fields() const;
+
+    // The registration itself; true once the account was made.
+    QCoro::Task<bool> regist();
+    bool m_saving = false;
+    Fields m_stored; // the form as it started or last registered
 };

@@ -113,6 +113,14 @@ UserAddPage::UserAddPage(QWidget *parent) : PageWidget(parent), m_controller(new
 
 void UserAddPage::redraw(const QStringList &ids)
 {
+    if (ids.contains(QStringLiteral("user_add_form"))) {
+        // Back to the form as it was: the fields show the controller's texts.
+        const UserAddController *c = m_controller;
+        const QStringList texts{c->acct, c->passwd, c->passwd2, c->nick, c->remark};
+        const QList<TitleInputWidget *> fields{m_acct, m_passwd, m_passwd2, m_nick, m_remark};
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i]->setText(texts[i]);
+    }
     if (!ids.isEmpty() && !ids.contains(QStringLiteral("user_add")))
         return;
     for (RadioWidget *radio : m_genders)
