@@ -91,15 +91,25 @@ QCoro::Task<ListPage> ShopIndexController::fetch(int page)
     co_return ListPage::records(shops, std::move(got), page, shown);
 }
 
+QCoro::Task<bool> ShopIndexController::getData(bool refresh)
+{
+    if (refresh) {
+        m_debounce.stop();
+        const bool came = co_await m_paging->reload();
+        co_return came;
+    }
+    const bool came = co_await m_paging->loadMore();
+    co_return came;
+}
+
 QCoro::Task<> ShopIndexController::onRefresh()
 {
-    m_debounce.stop();
-    co_await m_paging->reload();
+    co_await getData(true);
 }
 
 QCoro::Task<> ShopIndexController::onLoading()
 {
-    co_await m_paging->loadMore();
+    co_await getData(false);
 }
 
 QCoro::Task<> ShopIndexController::onChange()

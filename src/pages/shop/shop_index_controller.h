@@ -37,6 +37,9 @@ public:
     void onReady() override;
     void onKeyRefresh() override;
 
+    // Loads one page: page 1 in place of the list when refreshing, else the next one. True when
+    // merchants came.
+    QCoro::Task<bool> getData(bool refresh);
     // Refreshes the list from page 1, showing the refresh at work.
     QCoro::Task<> onRefresh();
     // Loads the next page; the footer then offers more or says there is none.
