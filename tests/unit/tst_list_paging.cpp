@@ -261,6 +261,7 @@ private slots:
 
         for (int i = 0; i < 4; ++i)
             askForMore(paging);
+        QTest::qWait(100); // the overlay's error state appears after a short delay
 
         const bool code = second.startsWith(QLatin1String("code"));
         const qint64 answered = code ? second.mid(5).toLongLong() : 0;
@@ -372,6 +373,7 @@ private slots:
         ListPagingController *paging = l.paging(c.get());
         runTask(paging->reload(ListPagingController::Asked::quiet));
         askForMore(paging, RefreshController::Asked::quiet);
+        QTest::qWait(100); // the overlay's error state would appear after a short delay
         QCOMPARE(paging->view()->footer(), RefreshController::Footer::noMore);
         QVERIFY2(spoken().isEmpty(), qPrintable(spoken().join(QLatin1Char('|'))));
         const bool nothingFound = second == QLatin1String("code 5") && l.nothing.contains(5);
@@ -386,6 +388,56 @@ private slots:
         runTask(paging->reload());
         QVERIFY(paging->view()->note().isEmpty());
         QCOMPARE(paging->view()->footer(), RefreshController::Footer::idle);
+    }
+
+    void laterPagesKeepTheSearchOfPage1_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const char *list : {"merchants", "projects", "users", "applications"})
+            QTest::newRow(list) << QString::fromLatin1(list);
+    }
+    // A keyword typed after page 1 came (its search still waiting for the pause) does not leak
+    // into the next page of the list shown.
+    void laterPagesKeepTheSearchOfPage1()
+    {
+        QFETCH(QString, list);
+        const ListUnderTest l = lists().value(list);
+        workAs(*m_env, m_backend, 42, 0, QStringLiteral("1"));
+        l.replyRows(m_backend, l.fullPage, 1);
+        std::unique_ptr<Controller> c = l.make();
+        const auto keywordOf = [](const FakeBackend::Recorded &r) {
+            const auto *shop = dynamic_cast<const qshop::KeyPageReq *>(r.request.get());
+            const auto *user = dynamic_cast<const quser::KeyPageReq *>(r.request.get());
+            const auto *cart = dynamic_cast<const qcart::KeyPageReq *>(r.request.get());
+            return QString::fromStdString(shop ? shop->keyword() : user ? user->keyword() : cart->keyword());
+        };
+        const QString first = QStringLiteral("康宁");
+        const QString later = QStringLiteral("仁心");
+        if (auto *shops = qobject_cast<ShopIndexController *>(c.get())) {
+            shops->onReady();
+            QTRY_VERIFY(!shops->paging()->loading());
+            shops->onSearchSubmitted(first);
+            QTRY_VERIFY(!shops->paging()->loading());
+            shops->onSearchChanged(later);
+        } else if (auto *goods = qobject_cast<ProdIndexController *>(c.get())) {
+            runTask(goods->getData(true, first));
+            goods->searchDebounce();
+            goods->setKeywordBox(later);
+            QVERIFY(goods->searchPending());
+        } else if (auto *users = qobject_cast<UserIndexController *>(c.get())) {
+            users->keyword = first;
+            runTask(users->getData(true));
+            users->onKeyChanged(later);
+        } else if (auto *requs = qobject_cast<RequIndexController *>(c.get())) {
+            runTask(requs->onSubmit(first));
+            requs->keyword = later; // as a submit in between would leave it
+        }
+        ListPagingController *paging = l.paging(c.get());
+        QCOMPARE(keywordOf(m_backend.requests(l.path).back()), first);
+        QCOMPARE(l.pageOf(m_backend.requests(l.path).back()), 1);
+        askForMore(paging);
+        QCOMPARE(l.pageOf(m_backend.requests(l.path).back()), 2);
+        QCOMPARE(keywordOf(m_backend.requests(l.path).back()), first);
     }
 
     // A reload while the next page is on its way: the late page is dropped, the reload's own page

@@ -74,10 +74,12 @@ QCoro::Task<ListPage> ShopIndexController::fetch(int page)
         own << reply->data();
         co_return ListPage::records(shops, std::move(own), page, shown, true);
     }
+    if (page == 1)
+        m_query = Query{keyword, member};
     qshop::KeyPageReq req;
-    req.set_keyword(pbstr(keyword));
+    req.set_keyword(pbstr(m_query.keyword));
     req.set_id(0);
-    req.set_tp(member ? 2 : 1);
+    req.set_tp(m_query.member ? 2 : 1);
     req.set_page(page);
     req.set_pagesize(kPageSize);
     auto reply = co_await QelShop::to().getMyShop(req);

@@ -66,4 +66,9 @@ private:
     ListPagingController *m_paging;
     QTimer m_debounce;
     bool m_ready = false;
+    struct Query {
+        QString keyword;
+        bool member = false;
+    };
+    Query m_query; // what the list's pages are asked for, fixed by its page 1
 };
