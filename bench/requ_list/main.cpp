@@ -69,7 +69,7 @@ struct ListScreen {
         page->resize(1600, 900);
         page->show();
         while (backend.requests("/qcart.Requ/GetRequByShop").empty() ||
-               page->indexController()->refreshCtrl->header() != RefreshController::Header::idle)
+               page->indexController()->refreshCtrl()->header() != RefreshController::Header::idle)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
     }

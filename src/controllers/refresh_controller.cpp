@@ -1,11 +1,12 @@
 #include "controllers/refresh_controller.h"
 
-void RefreshController::set(Header header, Footer footer)
+void RefreshController::show(Header header, Footer footer, const QString &note)
 {
-    if (header == m_header && footer == m_footer)
+    if (header == m_header && footer == m_footer && note == m_note)
         return;
     m_header = header;
     m_footer = footer;
+    m_note = note;
     emit changed();
 }
 
@@ -16,35 +17,9 @@ void RefreshController::requestRefresh()
     emit refreshRequested();
 }
 
-void RefreshController::requestLoad()
+void RefreshController::requestLoad(Asked asked)
 {
     if (m_header == Header::refreshing || m_footer != Footer::idle)
         return;
-    set(m_header, Footer::loading);
-    emit loadRequested();
-}
-
-void RefreshController::beginRefresh()
-{
-    set(Header::refreshing, m_footer == Footer::loading ? Footer::idle : m_footer);
-}
-
-void RefreshController::refreshCompleted()
-{
-    set(Header::idle, Footer::idle);
-}
-
-void RefreshController::loadComplete()
-{
-    set(m_header, Footer::idle);
-}
-
-void RefreshController::loadNoData()
-{
-    set(m_header, Footer::noMore);
-}
-
-void RefreshController::resetNoData()
-{
-    set(m_header, Footer::idle);
+    emit loadRequested(asked);
 }

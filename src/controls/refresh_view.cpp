@@ -5,6 +5,7 @@
 #include "ui/app_theme.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -43,8 +44,14 @@ RefreshView::RefreshView(QAbstractItemView *view, RefreshController *state, QWid
     column->addWidget(m_footer);
 
     m_view->viewport()->installEventFilter(this);
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &RefreshView::checkEnd);
-    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &RefreshView::checkEnd);
+    m_view->installEventFilter(this);
+    QScrollBar *bar = m_view->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &RefreshView::checkEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &RefreshView::checkEnd);
+    // The wheel, a drag or a click on the bar.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_userMoved = true; });
+    if (QAbstractItemModel *model = m_view->model())
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_userMoved = false; });
     if (m_state)
         connect(m_state, &RefreshController::changed, this, &RefreshView::sync);
     connect(&AppTheme::instance(), &AppTheme::changed, this, &RefreshView::sync);
@@ -70,7 +77,11 @@ void RefreshView::sync()
         m_footer->show();
         break;
     case RefreshController::Footer::noMore:
-        m_footer->setText(fixedText("没有更多数据了"));
+        // A failure's text, held to one line.
+        m_footer->setText(m_state->note().isEmpty()
+                              ? fixedText("没有更多数据了")
+                              : m_footer->fontMetrics().elidedText(m_state->note().left(300), Qt::ElideRight, 600));
+        m_footer->setToolTip(m_state->note());
         m_footer->show();
         break;
     }
@@ -95,13 +106,39 @@ void RefreshView::checkEnd()
         if (rows == 0)
             return;
         const QScrollBar *bar = m_view->verticalScrollBar();
-        if (bar->maximum() - bar->value() <= kEndMargin)
-            m_state->requestLoad();
+        if (bar->maximum() - bar->value() > kEndMargin)
+            return;
+        // The user scrolled to the end, or the end is in view by itself.
+        const bool byUser = m_userMoved && bar->maximum() > bar->minimum();
+        m_userMoved = false;
+        m_state->requestLoad(byUser ? RefreshController::Asked::user : RefreshController::Asked::quiet);
     });
+}
+
+void RefreshView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Back on screen (after the page over it closed): the end may be in view.
+    checkEnd();
 }
 
 bool RefreshView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The keys that move through the list scroll it as the user.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+            m_userMoved = true;
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == m_view->viewport() && event->type() == QEvent::Wheel && m_state) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const QScrollBar *bar = m_view->verticalScrollBar();

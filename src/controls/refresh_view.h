@@ -11,8 +11,9 @@ class RefreshController;
 // The desktop form of a pull-to-refresh, load-more list or grid around any item view: a slim bar at
 // the top shows a refresh at work; an over-scroll at the top (the wheel turned up at the top) asks
 // for a refresh; the end of the list coming into view asks for more by itself, and a footer shows
-// the load at work, then "no more data". The state lives in the screen controller's
-// RefreshController; this widget only shows it and asks.
+// the load at work, then "no more data" (or why a quiet load ended the list). The end reached by
+// the user's scrolling asks as the user; the end in view of a list too short to scroll asks quietly.
+// The state lives in the list's ListPagingController; this widget only shows it and asks.
 class RefreshView final : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void sync();
@@ -35,4 +37,6 @@ private:
     QLabel *m_footer;
     bool m_endCheckQueued = false;
     int m_laidOutRows = 0;
+    // The user scrolled since the last load was asked for.
+    bool m_userMoved = false;
 };

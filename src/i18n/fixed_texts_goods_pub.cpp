@@ -43,6 +43,7 @@ constexpr TextEntry kRows[] = {
     {"私下反馈", "Private feedback"},
     {"公开评论", "Public comment"},
     {"删除...", "Deleting..."},
+    {"%1的评论", "the review by %1"},
 };
 } // namespace
 

@@ -144,8 +144,7 @@ private slots:
         auto *stars = editor->findChild<ProdStarPage *>();
         QVERIFY(stars);
         ProdStarController *c = stars->starController();
-        QTRY_VERIFY_WITH_TIMEOUT(c->refreshCtrl->footer() == RefreshController::Footer::noMore ||
-                                     !c->stars.isEmpty(),
+        QTRY_VERIFY_WITH_TIMEOUT(c->refreshCtrl()->footer() == RefreshController::Footer::noMore || !c->stars.isEmpty(),
                                  20000);
         QTRY_VERIFY_WITH_TIMEOUT(!c->stars.isEmpty(), 20000);
         for (const auto &s : c->stars)

@@ -53,7 +53,7 @@ int rowOf(UserIndexPage *page, qint64 id)
 
 bool idle(UserIndexPage *page)
 {
-    return page->indexController()->refreshCtrl->header() == RefreshController::Header::idle;
+    return page->indexController()->refreshCtrl()->header() == RefreshController::Header::idle;
 }
 
 void click(UserIndexPage *page, int row, int column)

@@ -19,6 +19,7 @@
 #include "pages/actor/actor_list_view.h"
 #include "pages/actor/actor_page.h"
 #include "support/fake_fixtures.h"
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
 #include "support/show_page.h"
 #include "support/store_test.h"
@@ -136,6 +137,51 @@ private slots:
         page->resize(900, 700);
         QTest::qWait(50);
         saveShot(page.get(), "actor-list-narrow");
+    }
+
+    void theDeleteKeyAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes removes") << true;
+        QTest::newRow("no keeps") << false;
+    }
+    // Delete on the current member asks, and removes him only on yes; the red button asks nothing.
+    void theDeleteKeyAsksFirst()
+    {
+        QFETCH(bool, yes);
+        signIn(0);
+        RecordingQuestions questions;
+        questions.deleteAnswers.push_back(yes);
+        qshop::GetActorsResp staff;
+        *staff.add_data() = actor(1, 40, parts16({0}), "平台管理员", "admin@qel.demo");
+        *staff.add_data() = actor(2, 41, parts16({14}), "运营专员小林", "ops@qel.demo");
+        *staff.add_data() = actor(3, 42, "", "", "13800138000");
+        m_backend.reply(kGetActors, staff);
+        auto page = showPage(new ActorIndexPage, {1200, 700});
+        ActorListView *list = page->list();
+        QTRY_COMPARE(list->actors()->rowCount(), 3);
+        list->setFocus();
+        list->setCurrentIndex(list->actors()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_COMPARE(questions.deletesAsked, QStringList{QStringLiteral("运营专员小林")});
+        if (yes) {
+            QTRY_COMPARE(m_backend.requests("/qshop.Shop/DelActor").size(), size_t(1));
+            QCOMPARE(m_backend.lastRequest<qshop::IDReq>("/qshop.Shop/DelActor").id(), 2);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(m_backend.requests("/qshop.Shop/DelActor").empty());
+        }
+        // A member without a nickname is named by his account.
+        questions.deleteAnswers.push_back(false);
+        QTRY_COMPARE(list->actors()->rowCount(), 3);
+        list->setCurrentIndex(list->actors()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_COMPARE(questions.deletesAsked.size(), 2);
+        QCOMPARE(questions.deletesAsked.last(), QStringLiteral("13800138000"));
+        // The button does not ask.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deleteButtonRect(0).center());
+        QTRY_COMPARE(m_backend.lastRequest<qshop::IDReq>("/qshop.Shop/DelActor").id(), 1);
+        QCOMPARE(questions.deletesAsked.size(), 2);
     }
 
     void addPageStates()

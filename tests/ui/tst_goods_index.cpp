@@ -117,19 +117,21 @@ private slots:
         QCOMPARE(first.id(), Session::to().sid());
         QCOMPARE(first.tp(), 0);
         QCOMPARE(page->model()->rowCount(), 20);
-        QCOMPARE(c->page, 2);
+        QCOMPARE(c->page(), 2);
 
-        // Scrolling to the end asks for the next pages, until one comes back empty.
-        for (int i = 0; i < 10 && c->refresh.footer() != RefreshController::Footer::noMore; ++i) {
+        // Scrolling to the end asks for the next pages, until one comes back short.
+        for (int i = 0; i < 10 && c->refreshCtrl()->footer() != RefreshController::Footer::noMore; ++i) {
             page->grid()->verticalScrollBar()->setValue(page->grid()->verticalScrollBar()->maximum());
             QTest::qWait(50);
         }
-        QTRY_COMPARE(c->refresh.footer(), RefreshController::Footer::noMore);
+        QTRY_COMPARE(c->refreshCtrl()->footer(), RefreshController::Footer::noMore);
         QCOMPARE(c->items.size(), 45);
         QCOMPARE(page->model()->rowCount(), 45);
-        // Pages 1, 2, 3 had projects; page 4 came back empty and left the counter alone.
-        QCOMPARE(c->page, 4);
-        QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGoodsShop).page(), 4);
+        // Pages 1 and 2 were full; page 3 brought 5 and ended the list: page 4 is never asked for.
+        QCOMPARE(c->page(), 4);
+        QTest::qWait(100);
+        QCOMPARE(m_backend.requests(kGoodsShop).size(), size_t(3));
+        QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGoodsShop).page(), 3);
         QVERIFY(page->findChild<QLabel *>("refreshFooter")->isVisible());
         QCOMPARE(page->findChild<QLabel *>("refreshFooter")->text(), QStringLiteral("没有更多数据了"));
         // Ids stay in the order of the pages.
@@ -140,7 +142,7 @@ private slots:
         page->grid()->setFocus();
         QTest::keyClick(page->grid(), Qt::Key_F5);
         QTRY_COMPARE(keywordsSent(m_backend).size(), 2);
-        QTRY_VERIFY(c->refresh.footer() != RefreshController::Footer::noMore);
+        QTRY_VERIFY(c->refreshCtrl()->footer() != RefreshController::Footer::noMore);
         QTRY_VERIFY(c->items.size() >= 20);
     }
 
@@ -186,7 +188,7 @@ private slots:
         QTest::qWait(600);
         for (const auto &g : c.items)
             QVERIFY2(QString::number(g.id()).contains(QLatin1Char('4')), qPrintable(QString::number(g.id())));
-        QCOMPARE(c.page, 2);
+        QCOMPARE(c.page(), 2);
         QVERIFY(env.loading.texts("toast").isEmpty());
     }
 
@@ -215,12 +217,12 @@ private slots:
         QVERIFY2(transport ? shown.startsWith(toast) && shown.contains(QLatin1String("backend down")) : shown == toast,
                  qPrintable(shown));
         QCOMPARE(page->model()->rowCount(), 0);
-        QCOMPARE(page->indexController()->page, 1);
+        QCOMPARE(page->indexController()->page(), 1);
         QVERIFY(page->findChild<QLabel *>("prod_empty")->isVisible());
         // A load after a failure ends as having nothing more.
         ProdIndexController *c = page->indexController();
         runTask(c->onLoading());
-        QCOMPARE(c->refresh.footer(), RefreshController::Footer::noMore);
+        QCOMPARE(c->refreshCtrl()->footer(), RefreshController::Footer::noMore);
     }
 
     void badges_data()
@@ -330,6 +332,55 @@ private slots:
         }
     }
 
+    // A click while the grid reloads opens the project drawn under the pointer.
+    void aTapDuringAReloadOpensTheCardDrawn()
+    {
+        m_backend.handle(kGoodsShop, pages(5));
+        auto page = open();
+        QTRY_COMPARE(page->model()->rowCount(), 5);
+        m_backend.clearScripts();                    // and what was recorded
+        m_backend.handle(kGoodsShop, pages(5), 500); // the reload is slow
+        page->grid()->setFocus();
+        QTest::keyClick(page->grid(), Qt::Key_F5);
+        QTRY_COMPARE(m_backend.requests(kGoodsShop).size(), size_t(1));
+        QCOMPARE(page->indexController()->refreshCtrl()->header(), RefreshController::Header::refreshing);
+        QListView *grid = page->grid();
+        const QModelIndex second = page->model()->index(1);
+        QCOMPARE(second.data(ProdGridModel::IdRole).toLongLong(), 4);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+        QCOMPARE(m_env->navigation.lastRoute(), QStringLiteral("/info/4"));
+        QTRY_COMPARE(page->indexController()->refreshCtrl()->header(), RefreshController::Header::idle);
+    }
+
+    // Back from the editor, whose save reloaded the list under it, the grid loads page 2 again.
+    void afterTheEditorTheGridLoadsMoreAgain()
+    {
+        m_backend.handle(kGoodsShop, pages(25));
+        auto page = open(1200, 500);
+        ProdIndexController *c = page->indexController();
+        QTRY_COMPARE(c->items.size(), 20);
+        QScrollBar *bar = page->grid()->verticalScrollBar();
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QTRY_COMPARE(c->items.size(), 25);
+        QTRY_COMPARE(c->refreshCtrl()->footer(), RefreshController::Footer::noMore);
+        QCOMPARE(m_backend.requests(kGoodsShop).size(), size_t(2));
+
+        // The editor covers the list, saves and reloads it, and goes back.
+        page->hide();
+        ProdIndexController::reloadCurrent();
+        QTRY_COMPARE(m_backend.requests(kGoodsShop).size(), size_t(3));
+        QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGoodsShop).page(), 1);
+        QTRY_COMPARE(c->items.size(), 20);
+        QCOMPARE(c->refreshCtrl()->footer(), RefreshController::Footer::idle);
+        page->show();
+        QTRY_COMPARE(page->model()->rowCount(), 20);
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QTRY_COMPARE(m_backend.requests(kGoodsShop).size(), size_t(4));
+        QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGoodsShop).page(), 2);
+        QTRY_COMPARE(page->model()->rowCount(), 25);
+        QVERIFY(m_env->loading.texts("toast").isEmpty());
+    }
+
     void editorReloadsTheOpenList()
     {
         m_backend.handle(kGoodsShop, pages(30));
@@ -344,6 +395,9 @@ private slots:
         const auto req = m_backend.lastRequest<qshop::KeyPageReq>(kGoodsShop);
         QCOMPARE(req.page(), 1);
         QCOMPARE(req.keyword(), std::string());
+        // The search box agrees with the list it shows.
+        QVERIFY(page->indexController()->keyword.isEmpty());
+        QVERIFY(page->keywordBox()->text().isEmpty());
         page.reset();
         QVERIFY(!ProdIndexController::current());
         ProdIndexController::reloadCurrent(); // nothing open: nothing happens

@@ -1,6 +1,7 @@
 // The project editor's feedback tab against the fake backend: the request, paging to Code 4 with no
 // message, a server failure, the columns and header row, reviews whose Banner is empty or not a
 // list, selecting, opening a picture in the gallery, deleting (and a refused delete), refreshing.
+#include "support/recording_dialogs.h"
 #include "support/screenshot.h"
 #include "support/store_test.h"
 #include "support/test_pictures.h"
@@ -128,7 +129,7 @@ private slots:
         ProdStarController *c = page->starController();
         QAbstractItemModelTester tester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The rows fit the view, so the end is in sight and the next pages follow by themselves.
-        QTRY_COMPARE(c->refreshCtrl->footer(), RefreshController::Footer::noMore);
+        QTRY_COMPARE(c->refreshCtrl()->footer(), RefreshController::Footer::noMore);
         QCOMPARE(c->stars.size(), 3);
         QList<qint64> pages;
         for (const auto &r : m_backend.requests(kGetStars)) {
@@ -152,7 +153,7 @@ private slots:
         m_backend.reply(kGetStars, nothingMore());
         QTest::mouseClick(page->findChild<ButtonFlatWidget *>(QStringLiteral("star_refresh")), Qt::LeftButton);
         QTRY_COMPARE(c->stars.size(), 1);
-        QTRY_COMPARE(c->refreshCtrl->footer(), RefreshController::Footer::noMore);
+        QTRY_COMPARE(c->refreshCtrl()->footer(), RefreshController::Footer::noMore);
         QCOMPARE(c->stars.size(), 1);
         QCOMPARE(static_cast<const qshop::KeyPageReq &>(*m_backend.requests(kGetStars).front().request).page(), 1);
     }
@@ -162,7 +163,7 @@ private slots:
     {
         m_backend.reply(kGetStars, nothingMore());
         auto page = open();
-        QTRY_COMPARE(page->starController()->refreshCtrl->footer(), RefreshController::Footer::noMore);
+        QTRY_COMPARE(page->starController()->refreshCtrl()->footer(), RefreshController::Footer::noMore);
         QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("star_empty"))->isVisible());
         QVERIFY(m_env->loading.events.isEmpty());
     }
@@ -280,6 +281,7 @@ private slots:
     // and the list as it was.
     void deleteReview()
     {
+        RecordingQuestions questions;
         m_backend.reply(kGetStars, stars({star(1, 0, "[]"), star(2, 0, "[]")}));
         m_backend.reply(kGetStars, nothingMore());
         auto page = open();
@@ -307,6 +309,42 @@ private slots:
         QVERIFY(!m_env->loading.texts("success").isEmpty());
         QCOMPARE(m_backend.lastRequest<qshop::IDReq>(kDelStar).id(), 2);
         QCOMPARE(static_cast<const qshop::KeyPageReq &>(*m_backend.requests(kGetStars).front().request).page(), 1);
+        QVERIFY(m_env->base.verifyInputFree());
+        // The button asks nothing.
+        QVERIFY(questions.deletesAsked.isEmpty());
+    }
+
+    void theDeleteKeyAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes deletes") << true;
+        QTest::newRow("no keeps") << false;
+    }
+    // Delete on the selected review asks, and deletes it only on yes.
+    void theDeleteKeyAsksFirst()
+    {
+        QFETCH(bool, yes);
+        RecordingQuestions questions;
+        questions.deleteAnswers.push_back(yes);
+        qshop::StarInfo other = star(2, 0, "[]");
+        other.set_author("李阿姨");
+        m_backend.reply(kGetStars, stars({star(1, 0, "[]"), other}));
+        m_backend.reply(kGetStars, nothingMore());
+        m_backend.reply(kDelStar, answer(0));
+        auto page = open();
+        QTRY_COMPARE(page->model()->rowCount(), 2);
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                          cellCentre(page.get(), 1, ProdStarModel::body));
+        QTRY_COMPARE(page->starController()->selectedId, 2);
+        QTest::keyClick(page->table(), Qt::Key_Delete);
+        QTRY_COMPARE(questions.deletesAsked, QStringList{QStringLiteral("李阿姨的评论")});
+        if (yes) {
+            QTRY_COMPARE(m_backend.requests(kDelStar).size(), size_t(1));
+            QCOMPARE(m_backend.lastRequest<qshop::IDReq>(kDelStar).id(), 2);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(m_backend.requests(kDelStar).empty());
+        }
         QVERIFY(m_env->base.verifyInputFree());
     }
 

@@ -4,6 +4,7 @@
 #include "components/actlog_widget.h"
 #include "components/hd_card_widget.h"
 #include "components/hd_user_widget.h"
+#include "controllers/refresh_controller.h"
 #include "controls/button_widget.h"
 #include "controls/check_widget.h"
 #include "controls/date_picker_dialog.h"
@@ -15,17 +16,18 @@
 #include "controls/title_text_widget.h"
 #include "i18n/translation.h"
 #include "models/pb_variant.h"
-#include "controllers/refresh_controller.h"
 #include "pages/requ/requ_export_dialog.h"
 #include "pages/requ/requ_index_page.h"
 #include "pages/requ/requ_info_page.h"
 #include "pages/requ/requ_list_model.h"
+#include "pages/requ/requ_nav_page.h"
 #include "support/recording_dialogs.h"
 #include "support/requ_pages.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
 #include "ui/loading_overlay.h"
+#include "ui/router.h"
 
 #include "quser.pb.h"
 
@@ -199,8 +201,29 @@ private slots:
         QTRY_COMPARE(page->findChild<QLabel *>(QStringLiteral("refreshFooter"))->text(),
                      QStringLiteral("没有更多数据了"));
         QCOMPARE(model->rowCount(), 250);
-        QCOMPARE(m_backend.requests(kByShop).size(), size_t(4));
-        QCOMPARE(page->indexController()->page, 4);
+        // Page 3 brought 50 of 100 and ended the list: page 4 is never asked for.
+        QCOMPARE(m_backend.requests(kByShop).size(), size_t(3));
+        QCOMPARE(page->indexController()->page(), 4);
+    }
+
+    // Scrolling to the end is the user asking: "无申请单" past the last page is said to him.
+    void theEndReachedByScrollingSpeaks()
+    {
+        m_backend.handle(kByShop, requPages(100, true)); // tab 0 holds the whole full page
+        auto page = openList();
+        QTRY_COMPARE(page->model()->rowCount(), 100);
+        QTest::qWait(100);
+        QCOMPARE(m_backend.requests(kByShop).size(), size_t(1));
+        page->table()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(2));
+        QTRY_COMPARE(m_env->loading.texts(QStringLiteral("toast")), QStringList{QStringLiteral("无申请单")});
+        QTRY_COMPARE(page->findChild<QLabel *>(QStringLiteral("refreshFooter"))->text(),
+                     QStringLiteral("没有更多数据了"));
+        // The end stays the end.
+        page->table()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        page->table()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QTest::qWait(100);
+        QCOMPARE(m_backend.requests(kByShop).size(), size_t(2));
     }
 
     void emptyList()
@@ -229,24 +252,24 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(2));
         QCOMPARE(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).keyword(), std::string("R2024"));
-        QTRY_COMPARE(page->indexController()->page, 2);
+        QTRY_COMPARE(page->indexController()->page(), 2);
 
         QTest::mouseClick(page->findChild<ButtonWidget *>(QStringLiteral("requSearchClear")), Qt::LeftButton);
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(3));
         QVERIFY(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).keyword().empty());
         QCOMPARE(edit->text(), QString());
 
-        QTRY_VERIFY(page->indexController()->refreshCtrl->header() == RefreshController::Header::idle);
+        QTRY_VERIFY(page->indexController()->refreshCtrl()->header() == RefreshController::Header::idle);
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("requRefresh")), Qt::LeftButton);
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(4));
-        QTRY_VERIFY(page->indexController()->refreshCtrl->header() == RefreshController::Header::idle);
+        QTRY_VERIFY(page->indexController()->refreshCtrl()->header() == RefreshController::Header::idle);
         page->table()->setFocus();
         QTest::keyClick(page->table(), Qt::Key_F5);
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(5));
         QCOMPARE(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).page(), 1);
 
         // Scrolling up past the top pulls to refresh.
-        RefreshController *state = page->indexController()->refreshCtrl;
+        RefreshController *state = page->indexController()->refreshCtrl();
         QTRY_VERIFY(state->header() == RefreshController::Header::idle &&
                     state->footer() != RefreshController::Footer::loading);
         const size_t before = m_backend.requests(kByShop).size();
@@ -477,6 +500,53 @@ private slots:
         QCOMPARE(m_env->loading.lastText(QStringLiteral("toast")), QStringLiteral("发货 顺丰SF1234567890 操作成功"));
         QCOMPARE(m_env->navigation.moves.last().op, QStringLiteral("offAll"));
         QCOMPARE(m_env->navigation.moves.last().route, QStringLiteral("/list"));
+    }
+
+    // An approval's message stays the one shown while the fresh list that follows fills its tab:
+    // the list's loads that nobody asked for say nothing, not even "无申请单" past the last page.
+    void aStepsMessageOutlastsItsFreshList()
+    {
+        signIn(0);
+        m_backend.handle(kByShop, requPages(100)); // one full page; Code 5 after it
+        scriptDetail(m_backend);
+        Router router;
+        Navigation *previous = Navigation::current();
+        Navigation::setCurrent(&router);
+        {
+            RequNavPage section;
+            section.resize(1500, 900);
+            section.show();
+            StackNavigator *nav = section.navigator();
+            auto *list = qobject_cast<RequIndexPage *>(nav->currentPage());
+            QVERIFY(list);
+            // Tab 0 holds 10 of the 100: it fills itself with page 2, which has none.
+            QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(2));
+            QTRY_COMPARE(list->indexController()->refreshCtrl()->footer(), RefreshController::Footer::noMore);
+            QVERIFY(m_env->loading.texts(QStringLiteral("toast")).isEmpty());
+
+            // "待平台审": an application of flow 2 at status 1, which the platform approves.
+            QTest::mouseClick(list->tabs()->button(1), Qt::LeftButton);
+            QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {},
+                              list->table()->visualRect(list->model()->index(0, 3)).center());
+            QTRY_COMPARE(nav->currentRoute(), QStringLiteral("/info"));
+            auto *detailPage = qobject_cast<RequInfoPage *>(nav->currentPage());
+            QVERIFY(detailPage);
+            QTRY_VERIFY(detailPage->findChild<QWidget *>(QStringLiteral("requApprove"))->isVisible());
+            QTest::mouseClick(detailPage->findChild<QWidget *>(QStringLiteral("requApprove")), Qt::LeftButton);
+            QTRY_COMPARE(m_backend.requests(kAct).size(), size_t(1));
+            QCOMPARE(m_backend.lastRequest<qcart::ActInfo>(kAct).next(), 2);
+
+            // The fresh list in place of the section's pages loads page 1 and fills tab 0 with page 2.
+            QTRY_COMPARE(nav->routes(), QStringList{QStringLiteral("/list")});
+            QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(4));
+            auto *fresh = qobject_cast<RequIndexPage *>(nav->currentPage());
+            QVERIFY(fresh);
+            QTRY_COMPARE(fresh->indexController()->refreshCtrl()->footer(), RefreshController::Footer::noMore);
+            QTest::qWait(100);
+            QCOMPARE(m_env->loading.texts(QStringLiteral("toast")), QStringList{QStringLiteral("审核 通过 操作成功")});
+            QCOMPARE(m_env->loading.lastText(QStringLiteral("toast")), QStringLiteral("审核 通过 操作成功"));
+        }
+        Navigation::setCurrent(previous);
     }
 
     // Esc on the busy overlay runs the cancel action of the operation that offers one.

@@ -160,6 +160,55 @@ private slots:
         saveShot(page.get(), "shop-list-merchant");
     }
 
+    // A backend that answers a page past the end with no merchants and Code 0: the grid, whose end
+    // is in view, asks once and stops there.
+    void anEmptyPageEndsTheGrid()
+    {
+        signIn(0);
+        qshop::GetShopsResp first;
+        for (int i = 1; i <= 20; ++i)
+            *first.add_data() = shopOf(i, "商家" + std::to_string(i));
+        for (int round = 0; round < 2; ++round) {
+            m_backend.reply(kGetMyShop, first);
+            m_backend.reply(kGetMyShop, qshop::GetShopsResp());
+        }
+        auto page = showPage(new ShopIndexPage, {1600, 900});
+        QTRY_COMPARE(page->grid()->shops()->rowCount(), 20);
+        QTRY_COMPARE(page->shopController()->refresher()->footer(), RefreshController::Footer::noMore);
+        QTest::qWait(500);
+        QCOMPARE(m_backend.requests(kGetMyShop).size(), size_t(2));
+        QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGetMyShop).page(), 2);
+        QCOMPARE(page->refreshView()->findChild<QLabel *>("refreshFooter")->text(), QStringLiteral("没有更多数据了"));
+        QVERIFY(m_env->loading.texts("toast").isEmpty());
+        // "刷新" starts again from page 1, and the end of the grid asks for page 2 again.
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests(kGetMyShop).size(), size_t(4));
+        QTest::qWait(300);
+        QCOMPARE(m_backend.requests(kGetMyShop).size(), size_t(4));
+        QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGetMyShop).page(), 2);
+    }
+
+    // The grid's end in view loads the next page by itself, a load nobody asked for: its failure
+    // is told in the footer, not over the screen.
+    void aQuietLoadFailsInTheFooter()
+    {
+        signIn(0);
+        qshop::GetShopsResp first;
+        for (int i = 1; i <= 20; ++i)
+            *first.add_data() = shopOf(i, "商家" + std::to_string(i));
+        m_backend.reply(kGetMyShop, first);
+        m_backend.reply(kGetMyShop, withCode<qshop::GetShopsResp>(3, "没有商家管理权限"));
+        auto page = showPage(new ShopIndexPage, {1600, 900});
+        QTRY_COMPARE(page->shopController()->refresher()->footer(), RefreshController::Footer::noMore);
+        auto *footer = page->refreshView()->findChild<QLabel *>("refreshFooter");
+        QTRY_COMPARE(footer->text(), QStringLiteral("获取数据失败:(3)没有商家管理权限"));
+        QVERIFY(footer->isVisible());
+        QVERIFY(m_env->loading.texts("toast").isEmpty());
+        QCOMPARE(page->grid()->shops()->rowCount(), 20);
+        QTest::qWait(200);
+        saveShot(page.get(), "shop-list-quiet-failure");
+    }
+
     void nothingFoundShowsNoData()
     {
         signIn(0);

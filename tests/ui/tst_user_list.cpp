@@ -81,6 +81,30 @@ QColor cellColor(UserIndexPage *page, int row, int column)
     return page->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
 }
 
+// A right-click on the table at a point of its viewport.
+void rightClick(UserIndexPage *page, const QPoint &at)
+{
+    QWidget *viewport = page->table()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+}
+
+QStringList menuLabels(QMenu *menu)
+{
+    QStringList labels;
+    for (QAction *a : menu->actions())
+        labels << a->text();
+    return labels;
+}
+
+QAction *menuAction(QMenu *menu, const QString &label)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == label)
+            return a;
+    return nullptr;
+}
+
 void clickButton(UserIndexPage *page, int row, int column)
 {
     const QModelIndex index = page->model()->index(row, column);
@@ -104,7 +128,7 @@ private:
         page->show();
         [&] {
             QTRY_COMPARE(m_backend.requests(kGetUsers).size(), size_t(requests));
-            QTRY_COMPARE(page->indexController()->refreshCtrl->header(), RefreshController::Header::idle);
+            QTRY_COMPARE(page->indexController()->refreshCtrl()->header(), RefreshController::Header::idle);
         }();
         QTest::qWait(50);
         return page;
@@ -287,7 +311,7 @@ private slots:
         QTRY_COMPARE(footer->text(), QStringLiteral("没有更多数据了"));
         QVERIFY(footer->isVisible());
         QVERIFY(env.loading.texts("toast").isEmpty());
-        QCOMPARE(p->indexController()->page, 3);
+        QCOMPARE(p->indexController()->page(), 3);
         QTest::qWait(100);
         QCOMPARE(m_backend.requests(kGetUsers).size(), size_t(3));
 
@@ -317,10 +341,10 @@ private slots:
     void failuresKeepTheList()
     {
         TestEnv env(&m_backend);
-        m_backend.reply(kGetUsers, numbered(1, 5));
+        m_backend.reply(kGetUsers, numbered(1, 20));
         m_backend.reply(kGetUsers, nothing(3, "没有权限: 用户管理"));
         auto p = open();
-        QCOMPARE(p->model()->rowCount(), 5);
+        QCOMPARE(p->model()->rowCount(), 20);
         // A failed account action: its toast, and no reload.
         quser::BaseResp refused;
         refused.set_code(1);
@@ -330,18 +354,21 @@ private slots:
         QTRY_COMPARE(env.loading.lastText("toast"), QStringLiteral("获取数据失败:(1)不能禁用自己或超级管理员"));
         QTest::qWait(50);
         QCOMPARE(m_backend.requests(kGetUsers).size(), size_t(1));
-        QCOMPARE(p->model()->rowCount(), 5);
-        // A failed load of more: its toast; the rows stay.
+        QCOMPARE(p->model()->rowCount(), 20);
+        // A failed load of more: its toast; the rows stay, and the list ends there.
         p->indexController()->onLoading();
         QTRY_COMPARE(env.loading.lastText("toast"), QStringLiteral("获取数据失败:(3)没有权限: 用户管理"));
-        QCOMPARE(p->model()->rowCount(), 5);
-        // No answer at all.
+        QCOMPARE(p->model()->rowCount(), 20);
+        QCOMPARE(p->indexController()->refreshCtrl()->footer(), RefreshController::Footer::noMore);
+        // No answer at all, after a refresh armed loading more again.
         m_backend.clearScripts();
+        m_backend.reply(kGetUsers, numbered(1, 20));
         m_backend.fail(kGetUsers, 14, "backend down");
+        runTask(p->indexController()->onRefresh());
         p->indexController()->onLoading();
         QTRY_VERIFY(env.loading.lastText("toast").contains(QStringLiteral("backend down")));
         QVERIFY(env.loading.lastText("toast").startsWith(QStringLiteral("服务器开小差儿了:")));
-        QCOMPARE(p->model()->rowCount(), 5);
+        QCOMPARE(p->model()->rowCount(), 20);
     }
 
     // A page that arrives after a refresh began belongs to the old list and is dropped.
@@ -358,7 +385,7 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(p->model()->rowCount(), 3);
         QCOMPARE(p->model()->userId(0), 500);
-        QCOMPARE(p->indexController()->page, 2);
+        QCOMPARE(p->indexController()->page(), 2);
     }
 
     void rowOpensTheProfile()
@@ -392,7 +419,7 @@ private slots:
         m_backend.reply(kGetUsers, page({user(7, 3, -1)}));
         auto p = open();
         const QRect row = p->table()->visualRect(p->model()->index(0, UserListModel::acct));
-        emit p->table()->customContextMenuRequested(row.center());
+        rightClick(p.get(), row.center());
         auto *menu = p->findChild<QMenu *>(QStringLiteral("userMenu"));
         QVERIFY(menu);
         QStringList labels;
@@ -402,6 +429,67 @@ private slots:
         menu->actions()[1]->trigger();
         QTRY_COMPARE(m_backend.requests(kSetUserInt).size(), size_t(1));
         QCOMPARE(m_backend.lastRequest<quser::SetIntReq>(kSetUserInt).value(), 4);
+        menu->close();
+    }
+
+    // A menu opened on a row acts on that row's user, by id, whatever a reload put in the row
+    // meanwhile; so do the row's buttons and a click.
+    void aMenuHeldOpenActsOnItsUser()
+    {
+        TestEnv env(&m_backend);
+        m_backend.reply(kGetUsers, page({user(7), user(8), user(3, 1)}));
+        auto p = open();
+        rightClick(p.get(), p->table()->visualRect(p->model()->index(0, UserListModel::nick)).center());
+        QMenu *menu = p->findChild<QMenu *>(QStringLiteral("userMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menuLabels(menu), (QStringList{"查看资料", "禁用"}));
+
+        // A reload under the open menu: another user is in the first row now, banned.
+        m_backend.clearScripts();
+        m_backend.reply(kGetUsers, page({user(9, 3, -1), user(7), user(8)}));
+        QTest::keyClick(p->table(), Qt::Key_F5);
+        QTRY_COMPARE(p->model()->userId(0), 9);
+        QVERIFY(menu->isVisible());
+        menuAction(menu, QStringLiteral("禁用"))->trigger();
+        QTRY_COMPARE(m_backend.requests(kSetUserInt).size(), size_t(1));
+        const auto req = m_backend.lastRequest<quser::SetIntReq>(kSetUserInt);
+        QCOMPARE(req.id(), 7);
+        QCOMPARE(req.key(), std::string("Stat"));
+        QCOMPARE(req.value(), -1);
+        menu->close();
+        QTRY_VERIFY(!p->findChild<QMenu *>(QStringLiteral("userMenu")));
+
+        // The buttons and a click act on the row as it is drawn now.
+        QTRY_COMPARE(p->indexController()->refreshCtrl()->header(), RefreshController::Header::idle);
+        clickButton(p.get(), 0, UserListModel::review);
+        QTRY_COMPARE(m_backend.requests(kSetUserInt).size(), size_t(2));
+        QCOMPARE(m_backend.lastRequest<quser::SetIntReq>(kSetUserInt).id(), 9);
+        QCOMPARE(m_backend.lastRequest<quser::SetIntReq>(kSetUserInt).value(), 4);
+        QTRY_COMPARE(p->indexController()->refreshCtrl()->header(), RefreshController::Header::idle);
+        QTest::mouseClick(p->table()->viewport(), Qt::LeftButton, {},
+                          p->table()->visualRect(p->model()->index(1, UserListModel::acct)).center());
+        QCOMPARE(env.navigation.moves.last().args.value("id").toLongLong(), 7);
+    }
+
+    // The menu key opens the menu on the current row, wherever the platform says it was pressed.
+    void theMenuKeyOpensOnTheCurrentRow()
+    {
+        TestEnv env(&m_backend);
+        m_backend.reply(kGetUsers, page({user(7), user(8, 3), user(9)}));
+        auto p = open();
+        QTableView *table = p->table();
+        table->setFocus();
+        table->setCurrentIndex(p->model()->index(1, UserListModel::nick));
+        const QPoint overFirst = table->viewport()->mapTo(table, table->visualRect(p->model()->index(0, 0)).center());
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, overFirst, table->mapToGlobal(overFirst));
+        QApplication::sendEvent(table, &key);
+        QMenu *menu = p->findChild<QMenu *>(QStringLiteral("userMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menuLabels(menu), (QStringList{"查看资料", "审核通过", "禁用"}));
+        menuAction(menu, QStringLiteral("查看资料"))->trigger();
+        QCOMPARE(env.navigation.lastRoute(), QStringLiteral("/info"));
+        QCOMPARE(env.navigation.moves.last().args.value("id").toLongLong(), 8);
         menu->close();
     }
 

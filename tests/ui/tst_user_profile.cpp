@@ -103,7 +103,7 @@ private:
         page->show();
         [&] {
             QTRY_COMPARE(m_backend.requests(kGetUser).size(), size_t(1));
-            QTRY_COMPARE(page->infoController()->refreshCtrl->header(), RefreshController::Header::idle);
+            QTRY_COMPARE(page->infoController()->refreshCtrl()->header(), RefreshController::Header::idle);
             QTRY_VERIFY(Loading::busyScopes() == 0 || !Loading::inputBlocked());
         }();
         QTest::qWait(50);
@@ -207,7 +207,7 @@ private slots:
         page->cardList()->verticalScrollBar()->setValue(page->cardList()->verticalScrollBar()->maximum());
         QTRY_COMPARE(m_backend.requests(kGetCards).size(), size_t(2));
         QCOMPARE(m_backend.lastRequest<quser::KeyPageReq>(kGetCards).page(), 2);
-        QTRY_COMPARE(page->infoController()->refreshCtrl->footer(), RefreshController::Footer::noMore);
+        QTRY_COMPARE(page->infoController()->refreshCtrl()->footer(), RefreshController::Footer::noMore);
         QCOMPARE(page->cardsModel()->rowCount(), 20);
         QVERIFY(env.loading.texts("toast").isEmpty());
 
@@ -218,7 +218,9 @@ private slots:
         m_backend.reply(kGetCards, denied);
         page->infoController()->onRefresh();
         QTRY_COMPARE(env.loading.lastText("toast"), QStringLiteral("获取申请人健康档案失败:(3)没有权限: 用户管理"));
-        QCOMPARE(page->cardsModel()->rowCount(), 0);
+        // The list keeps what it had; loading more ends there.
+        QCOMPARE(page->cardsModel()->rowCount(), 20);
+        QCOMPARE(page->infoController()->refreshCtrl()->footer(), RefreshController::Footer::noMore);
     }
 
     // Info empty, not an object, or without pictures: born on 1 January 1970, empty rows, no

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(!runTask(c.getData(true)));
         QCOMPARE(sizes(c), QList<int>(8, 0));
         QCOMPARE(toasts(), QStringList{QStringLiteral("无申请单")});
-        QCOMPARE(c.page, 1);
+        QCOMPARE(c.page(), 1);
         QCOMPARE(c.tabText(0), QStringLiteral("前置待审(0)"));
         QCOMPARE(c.tabText(3), QStringLiteral("待发货(0)"));
         QCOMPARE(c.tabText(4), QStringLiteral("待签收"));
@@ -91,7 +91,7 @@ private slots:
         RequIndexController c;
         c.keyword = QStringLiteral("李");
         c.onReady();
-        QTRY_COMPARE(c.page, 2);
+        QTRY_COMPARE(c.page(), 2);
         const auto req = m_backend.lastRequest<qcart::KeyPageReq>(kByShop);
         QCOMPARE(req.keyword(), std::string("李"));
         QCOMPARE(req.id(), 7);
@@ -105,20 +105,22 @@ private slots:
         QCOMPARE(c.lists[7].first()->sn(), sampleRequ(0).sn());
         QCOMPARE(c.lists[0].first()->sn(), sampleRequ(0).sn());
         QCOMPARE(c.lists[2].first()->sn(), sampleRequ(2).sn());
-        QCOMPARE(c.refreshCtrl->header(), RefreshController::Header::idle);
+        QCOMPARE(c.refreshCtrl()->header(), RefreshController::Header::idle);
 
         runTask(c.onLoading());
         QCOMPARE(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).page(), 2);
         QCOMPARE(sizes(c), (QList<int>{15, 15, 15, 15, 15, 15, 15, 150}));
-        QCOMPARE(c.page, 3);
-        QCOMPARE(c.refreshCtrl->footer(), RefreshController::Footer::idle);
+        QCOMPARE(c.page(), 3);
+        // 50 of a page of 100: the last page; the footer says there is no more.
+        QCOMPARE(c.refreshCtrl()->footer(), RefreshController::Footer::noMore);
 
-        // Past the end: the lists stay, the footer says there is no more.
+        // Nothing is asked past the end: the lists stay.
         runTask(c.onLoading());
+        QCOMPARE(m_backend.requests(kByShop).size(), size_t(2));
         QCOMPARE(sizes(c), (QList<int>{15, 15, 15, 15, 15, 15, 15, 150}));
-        QCOMPARE(c.page, 3);
-        QCOMPARE(c.refreshCtrl->footer(), RefreshController::Footer::noMore);
-        QCOMPARE(toasts(), QStringList{QStringLiteral("无申请单")});
+        QCOMPARE(c.page(), 3);
+        QCOMPARE(c.refreshCtrl()->footer(), RefreshController::Footer::noMore);
+        QVERIFY(toasts().isEmpty());
     }
 
     void failuresKeepTheLists_data()
@@ -145,7 +147,7 @@ private slots:
             m_backend.fail(kByShop, 14, "unavailable");
         }
         QVERIFY(!runTask(c.getData(false)));
-        QCOMPARE(c.page, 2);
+        QCOMPARE(c.page(), 2);
         QCOMPARE(c.lists[7].size(), 100);
         QVERIFY2(toasts().size() == 1 && toasts().first().startsWith(toast), qPrintable(toasts().join('|')));
     }
@@ -156,13 +158,13 @@ private slots:
         RequIndexController c;
         QVERIFY(runTask(c.getData(true)));
         QVERIFY(runTask(c.getData(false)));
-        QCOMPARE(c.page, 3);
-        const quint64 generation = c.generation();
+        QCOMPARE(c.page(), 3);
+        const quint64 generation = c.listEpoch();
         runTask(c.onSubmit(QStringLiteral("R")));
-        QCOMPARE(c.page, 2);
+        QCOMPARE(c.page(), 2);
         QCOMPARE(c.keyword, QStringLiteral("R"));
         QCOMPARE(c.lists[7].size(), 100);
-        QVERIFY(c.generation() > generation);
+        QVERIFY(c.listEpoch() > generation);
         const auto req = m_backend.lastRequest<qcart::KeyPageReq>(kByShop);
         QCOMPARE(req.keyword(), std::string("R"));
         QCOMPARE(req.page(), 1);
@@ -171,7 +173,7 @@ private slots:
         QVERIFY(c.keyword.isEmpty());
         QVERIFY(c.keyInput.isEmpty());
         QCOMPARE(m_backend.lastRequest<qcart::KeyPageReq>(kByShop).keyword(), std::string());
-        QCOMPARE(c.page, 2);
+        QCOMPARE(c.page(), 2);
     }
 
     // A page that arrives after a refresh started belongs to the old list: it is dropped.
@@ -182,7 +184,7 @@ private slots:
         QVERIFY(runTask(c.getData(true)));
         m_backend.clearScripts();                       // and what was recorded
         m_backend.handle(kByShop, requPages(300), 400); // the next page is slow
-        c.refreshCtrl->requestLoad();
+        c.refreshCtrl()->requestLoad();
         QTRY_COMPARE(m_backend.requests(kByShop).size(), size_t(1));
         m_backend.handle(kByShop, requPages(300));
         runTask(c.onRefresh());
@@ -191,9 +193,9 @@ private slots:
         QTest::qWait(600); // the slow page has come and gone
         QCOMPARE(c.lists[7].size(), 100);
         QCOMPARE(c.lists[7].last()->sn(), sampleRequ(99).sn());
-        QCOMPARE(c.page, 2);
-        QCOMPARE(c.refreshCtrl->footer(), RefreshController::Footer::idle);
-        QCOMPARE(c.refreshCtrl->header(), RefreshController::Header::idle);
+        QCOMPARE(c.page(), 2);
+        QCOMPARE(c.refreshCtrl()->footer(), RefreshController::Footer::idle);
+        QCOMPARE(c.refreshCtrl()->header(), RefreshController::Header::idle);
     }
 
     void tabsAndTaps()

@@ -88,8 +88,8 @@ private slots:
         QTest::addColumn<qint64>("sid");
         QTest::addColumn<int>("first");
         QTest::addColumn<QList<int>>("afterEachLoad");
-        QTest::newRow("platform: pages of 20") << qint64(0) << 20 << QList<int>{40, 45, 45};
-        QTest::newRow("a merchant's staff: their own") << qint64(7) << 1 << QList<int>{1};
+        QTest::newRow("platform: pages of 20") << qint64(0) << 20 << QList<int>{40, 45};
+        QTest::newRow("a merchant's staff: their own") << qint64(7) << 1 << QList<int>{};
     }
     void tileCountsForPlatformAndMerchantStaff()
     {
@@ -125,13 +125,16 @@ private slots:
             QTRY_VERIFY(c.refresher()->footer() != RefreshController::Footer::loading);
             QCOMPARE(c.shops.size(), expected);
         }
-        // The end: no more data, and no failure shown for it.
+        // The end: no more data, and no failure shown for it; nothing is asked past it.
         QCOMPARE(c.refresher()->footer(), RefreshController::Footer::noMore);
+        const size_t ended = m_backend.requests().size();
+        runTask(c.onLoading());
+        QCOMPARE(m_backend.requests().size(), ended);
         QVERIFY(m_env->loading.texts("toast").isEmpty());
         if (sid != 0)
             QCOMPARE(m_backend.requests().size(), calls); // nothing asked for a second page
         else
-            QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGetMyShop).page(), 4);
+            QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGetMyShop).page(), 3);
         QVERIFY(redraws.count() >= 1);
     }
 
@@ -149,7 +152,7 @@ private slots:
         QCOMPARE(req.tp(), 2);
         QCOMPARE(req.page(), 1);
         QCOMPARE(c.shops.size(), 20);
-        QCOMPARE(c.page, 2);
+        QCOMPARE(c.page(), 2);
         runTask(c.onChange());
         QVERIFY(!c.member);
         QCOMPARE(m_backend.lastRequest<qshop::KeyPageReq>(kGetMyShop).tp(), 1);
@@ -214,7 +217,7 @@ private slots:
             m_backend.reply(kGetMyShop, withCode<qshop::GetShopsResp>(3, "没有商家管理权限"));
         runTask(c.onRefresh());
         QCOMPARE(c.shops.size(), 20);
-        QCOMPARE(c.page, 2);
+        QCOMPARE(c.page(), 2);
         QCOMPARE(m_env->loading.lastText("toast"), toast);
         // Loading more fails the same way and ends the footer.
         c.refresher()->requestLoad();

@@ -32,13 +32,22 @@ ActorIndexPage::ActorIndexPage(QWidget *parent) : PageWidget(parent)
     column->addWidget(m_bar);
 
     m_list = new ActorListView;
-    connect(m_list, &ActorListView::tapped, c, [c](int row) {
-        if (row >= 0 && row < c->actors.size())
-            c->onActorTap(c->actors[row]);
+    // Rows act on the member drawn in them, by his staff record id.
+    const auto idOf = [this](int row) {
+        const ActorRow *shown = m_list->actors()->row(row);
+        return shown ? shown->id : 0;
+    };
+    connect(m_list, &ActorListView::tapped, c, [c, idOf](int row) {
+        if (const qshop::ActorItem *actor = c->actorById(idOf(row)))
+            c->onActorTap(*actor);
     });
-    connect(m_list, &ActorListView::deleteRequested, c, [c](int row) {
-        if (row >= 0 && row < c->actors.size())
-            c->onDelOpa(c->actors[row].id());
+    connect(m_list, &ActorListView::deleteRequested, c, [c, idOf](int row) {
+        if (c->actorById(idOf(row)))
+            c->onDelOpa(idOf(row));
+    });
+    connect(m_list, &ActorListView::deleteKeyPressed, c, [c, idOf](int row) {
+        if (c->actorById(idOf(row)))
+            c->onDelAsked(idOf(row));
     });
     column->addWidget(m_list, 1);
     setFocusProxy(m_list);

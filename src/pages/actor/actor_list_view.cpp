@@ -296,6 +296,11 @@ void ActorListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Delete && currentIndex().isValid()) {
+        emit deleteKeyPressed(currentIndex().row());
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 

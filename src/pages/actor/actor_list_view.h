@@ -36,7 +36,8 @@ private:
 
 // The staff list: per member the picture (52, radius 4), the nickname (100 wide) and account (120
 // wide) cut with an ellipsis, the rights chips wrapping in the room left, and a red delete button;
-// rows 8 apart. A click on a row or Enter emits tapped, the delete button deleteRequested.
+// rows 8 apart. A click on a row or Enter emits tapped, the delete button deleteRequested, the
+// Delete key deleteKeyPressed (for the current row).
 class ActorListView final : public QListView {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ public:
 signals:
     void tapped(int row);
     void deleteRequested(int row);
+    void deleteKeyPressed(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -24,14 +24,20 @@ ProdIndexRegistry &registry()
 
 } // namespace
 
-ProdIndexController::ProdIndexController(QObject *parent) : Controller(parent)
+ProdIndexController::ProdIndexController(QObject *parent)
+    : Controller(parent), m_paging(new ListPagingController(
+                              kPageSize, [this](int page) { return fetch(page); },
+                              [this] {
+                                  items.clear();
+                                  update({QStringLiteral("prod_list")});
+                              },
+                              this))
 {
     registry().current = this;
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { onSearch(); });
-    connect(&refresh, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
-    connect(&refresh, &RefreshController::loadRequested, this, [this] { onLoading(); });
+    connect(refreshCtrl(), &RefreshController::refreshRequested, this, [this] { onRefresh(); });
 }
 
 ProdIndexController::~ProdIndexController()
@@ -50,44 +56,45 @@ ProdIndexController *ProdIndexController::current()
 
 void ProdIndexController::reloadCurrent()
 {
-    if (ProdIndexController *list = current())
-        list->getData(true, QString());
+    ProdIndexController *list = current();
+    if (!list)
+        return;
+    // The list and its search box agree: later pages and the next search start from there.
+    list->m_debounce.stop();
+    list->keywordBox.clear();
+    list->keyword.clear();
+    list->update({QStringLiteral("prod_search")});
+    list->getData(true, QString(), ListPagingController::Asked::quiet);
 }
 
-QCoro::Task<bool> ProdIndexController::getData(bool refresh, QString keyword)
+QCoro::Task<bool> ProdIndexController::getData(bool refresh, QString keyword, ListPagingController::Asked asked)
+{
+    if (refresh) {
+        m_asked = std::move(keyword);
+        const bool came = co_await m_paging->reload(asked);
+        co_return came;
+    }
+    const bool came = co_await m_paging->loadMore(asked);
+    co_return came;
+}
+
+QCoro::Task<ListPage> ProdIndexController::fetch(int page)
 {
     QPointer<ProdIndexController> self(this);
-    if (refresh) {
-        page = 1;
-        items.clear();
-        ++listEpoch;
-    }
-    const quint64 epoch = listEpoch;
+    if (page == 1)
+        m_listQuery = m_asked;
     qshop::KeyPageReq req;
-    req.set_keyword(pbstr(keyword));
+    req.set_keyword(pbstr(m_listQuery));
     req.set_id(Session::to().sid());
     req.set_page(page);
     req.set_pagesize(kPageSize);
     auto reply = co_await QelGoods::to().goodsShop(req);
     if (!self)
-        co_return false;
-    // A refresh or a search started meanwhile: this answer belongs to a list no longer shown.
-    if (epoch != listEpoch)
-        co_return false;
-    bool added = false;
-    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-        Loading::toast(failure);
-    } else if (reply->data_size() > 0) {
-        for (const auto &item : reply->data())
-            items.append(item);
-        ++page;
-        added = true;
-        update({QStringLiteral("prod_list")});
-    }
-    // A first page that failed or came back empty shows the emptied grid.
-    if (refresh && !added)
-        update({QStringLiteral("prod_list")});
-    co_return added;
+        co_return ListPage::gone();
+    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败"))))
+        co_return ListPage::failed(failure);
+    QList<qshop::GoodsItem> got(reply->data().begin(), reply->data().end());
+    co_return ListPage::records(items, std::move(got), page, [this] { update({QStringLiteral("prod_list")}); });
 }
 
 void ProdIndexController::setKeywordBox(const QString &text)
@@ -141,38 +148,16 @@ void ProdIndexController::onClose()
 
 QCoro::Task<> ProdIndexController::onRefresh()
 {
-    QPointer<ProdIndexController> self(this);
-    refresh.beginRefresh();
+    m_debounce.stop();
     co_await getData(true, keyword);
-    if (!self)
-        co_return;
-    refresh.refreshCompleted();
 }
 
 QCoro::Task<> ProdIndexController::onSearch()
 {
-    QPointer<ProdIndexController> self(this);
     co_await getData(true, keyword);
-    if (!self)
-        co_return;
-    // A new list: its end may load more again.
-    refresh.resetNoData();
 }
 
 QCoro::Task<> ProdIndexController::onLoading()
 {
-    QPointer<ProdIndexController> self(this);
-    const quint64 epoch = listEpoch;
-    const bool more = co_await getData(false, keyword);
-    if (!self)
-        co_return;
-    if (epoch != listEpoch) {
-        // The list was emptied meanwhile; its own load decides the footer.
-        refresh.loadComplete();
-        co_return;
-    }
-    if (more)
-        refresh.loadComplete();
-    else
-        refresh.loadNoData();
+    co_await getData(false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/controller.h"
-#include "controllers/refresh_controller.h"
+#include "controllers/list_paging_controller.h"
 #include "qshop.pb.h"
 
 #include <QCoroTask>
@@ -25,20 +25,26 @@ public:
 
     // The list controller of the open projects section, or null.
     static ProdIndexController *current();
-    // Reloads the open list from its first page with an empty keyword (after the editor saved or deleted).
+    // Reloads the open list from its first page with an empty keyword, the search box emptied too
+    // (after the editor saved or deleted). The reload says nothing over the editor's message.
     static void reloadCurrent();
 
     QList<qshop::GoodsItem> items; // in the order of the pages received
-    int page = 1;                  // the next page to ask for
     QString keywordBox;            // the search box as typed
     QString keyword;               // its trimmed text; a search follows once it has rested 500 ms
-    // Raised each time the list is emptied: answers to requests made before are dropped, and the
-    // view knows to show the list afresh instead of appending.
-    quint64 listEpoch = 0;
-    RefreshController refresh;
 
-    // Loads one page (with refresh from page 1, the list emptied first); true when it added items.
-    QCoro::Task<bool> getData(bool refresh, QString keyword = {});
+    ListPagingController *paging() const { return m_paging; }
+    RefreshController *refreshCtrl() const { return m_paging->view(); }
+    // The next page to ask for.
+    int page() const { return m_paging->page(); }
+    // Raised each time page 1 replaced the list: the view shows the list afresh instead of
+    // appending.
+    quint64 listEpoch() const { return m_paging->listEpoch(); }
+
+    // Loads one page: with refresh page 1 for the keyword in place of the list, else the next page
+    // of the list shown. True when it added items.
+    QCoro::Task<bool> getData(bool refresh, QString keyword = {},
+                              ListPagingController::Asked asked = ListPagingController::Asked::user);
     // The search box changed.
     void setKeywordBox(const QString &text);
     // From now on a change of the trimmed box text searches after the debounce.
@@ -63,7 +69,12 @@ private:
     QCoro::Task<> start();
     // The debounced search: the first page for the keyword.
     QCoro::Task<> onSearch();
+    // One page of the list's keyword; an empty page ends it.
+    QCoro::Task<ListPage> fetch(int page);
 
+    ListPagingController *m_paging;
     QTimer m_debounce;
     bool m_searchWired = false;
+    QString m_asked;     // the keyword given to the next page 1
+    QString m_listQuery; // the keyword the list's pages are asked with
 };

@@ -1,5 +1,6 @@
 #include "pages/goods/prod_index_page.h"
 
+#include "controllers/refresh_controller.h"
 #include "controls/button_flat_widget.h"
 #include "controls/input_widget.h"
 #include "controls/refresh_view.h"
@@ -52,7 +53,10 @@ ProdIndexPage::ProdIndexPage(QWidget *parent) : PageWidget(parent), m_controller
 
     m_grid = new ProdGridView(&m_controller->items);
     connect(m_grid, &ProdGridView::tapped, m_controller, &ProdIndexController::onTap);
-    m_refreshView = new RefreshView(m_grid, &m_controller->refresh);
+    m_refreshView = new RefreshView(m_grid, m_controller->refreshCtrl());
+    // "无数据" once a load ended with nothing to show, failed ones too.
+    connect(m_controller->refreshCtrl(), &RefreshController::changed, this,
+            [this] { redraw({QStringLiteral("prod_list")}); });
     column->addWidget(m_refreshView, 1);
 
     // Over the empty grid.
@@ -69,10 +73,14 @@ ProdIndexPage::ProdIndexPage(QWidget *parent) : PageWidget(parent), m_controller
 
 void ProdIndexPage::redraw(const QStringList &ids)
 {
-    if (!ids.isEmpty() && !ids.contains(QStringLiteral("prod_list")))
+    const bool all = ids.isEmpty();
+    if ((all || ids.contains(QStringLiteral("prod_search"))) && m_keyword->text() != m_controller->keywordBox)
+        m_keyword->setText(m_controller->keywordBox);
+    if (!all && !ids.contains(QStringLiteral("prod_list")))
         return;
-    m_grid->sync(m_controller->listEpoch);
-    m_empty->setVisible(m_grid->gridModel()->rowCount() == 0);
+    m_grid->sync(m_controller->listEpoch());
+    m_empty->setVisible(m_grid->gridModel()->rowCount() == 0 && !m_controller->paging()->refreshing());
+    m_refreshView->checkEnd();
 }
 
 bool ProdIndexPage::eventFilter(QObject *watched, QEvent *event)

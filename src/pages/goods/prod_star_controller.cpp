@@ -5,6 +5,7 @@
 #include "i18n/fixed_texts.h"
 #include "services/app_settings.h"
 #include "services/loading.h"
+#include "services/questions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,17 +15,28 @@
 namespace {
 const QString kStar = QStringLiteral("prod_star");
 constexpr qint64 kNothingMore = 4;
-// The backend decides the page size: a page ends the list only when the backend says so.
-constexpr int kAnyPageSize = 1;
+// The backend decides the page size: only an empty page or Code 4 ends the list.
+constexpr int kBackendsPageSize = 0;
 } // namespace
 
 ProdStarController::ProdStarController(QString idText, QObject *parent)
-    : Controller(parent), idText(std::move(idText)), refreshCtrl(new RefreshController(this)),
-      m_paging(new ListPagingController(kAnyPageSize, refreshCtrl, [this](bool refresh) { return getData(refresh); },
-                                        this))
+    : Controller(parent), idText(std::move(idText)), m_paging(new ListPagingController(
+                                                         kBackendsPageSize, [this](int page) { return fetch(page); },
+                                                         [this] {
+                                                             stars.clear();
+                                                             update({kStar});
+                                                         },
+                                                         this))
 {
-    connect(refreshCtrl, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
-    connect(refreshCtrl, &RefreshController::loadRequested, this, [this] { onLoading(); });
+    connect(refreshCtrl(), &RefreshController::refreshRequested, this, [this] { onRefresh(); });
+}
+
+const qshop::StarInfo *ProdStarController::starById(qint64 starId) const
+{
+    for (const qshop::StarInfo &star : stars)
+        if (star.id() == starId)
+            return &star;
+    return nullptr;
 }
 
 QString ProdStarController::kindText(qint64 tp)
@@ -63,48 +75,41 @@ void ProdStarController::onReady()
 
 QCoro::Task<bool> ProdStarController::getData(bool refresh)
 {
-    QPointer<ProdStarController> self(this);
     if (refresh) {
-        m_paging->restart();
-        page = 1;
-        stars.clear();
-        update({kStar});
+        const bool came = co_await m_paging->reload();
+        co_return came;
     }
-    const quint64 generation = m_paging->generation();
+    const bool came = co_await m_paging->loadMore();
+    co_return came;
+}
+
+QCoro::Task<ListPage> ProdStarController::fetch(int page)
+{
+    QPointer<ProdStarController> self(this);
     qshop::KeyPageReq req;
     req.set_keyword(pbstr(keywordBox.trimmed()));
     req.set_id(projectId());
     req.set_tp(kReviewKind);
     req.set_page(page);
     auto reply = co_await QelStar::to().getStars(req);
-    if (!self || !m_paging->isCurrent(generation))
-        co_return false;
-    if (reply.ok() && reply->code() == kNothingMore) {
-        m_paging->nothingMore();
-        co_return false;
-    }
-    if (const Failure failure = failureOf(reply, FailForm::serverCode())) {
-        if (!failure.silent())
-            Loading::error(failure.text());
-        update({kStar});
-        co_return false;
-    }
-    for (const qshop::StarInfo &star : reply->data())
-        stars.append(star);
-    m_paging->pageCame(reply->data_size());
-    ++page;
-    update({kStar});
-    co_return true;
+    if (!self)
+        co_return ListPage::gone();
+    if (reply.ok() && reply->code() == kNothingMore)
+        co_return ListPage::nothing();
+    if (const Failure failure = failureOf(reply, FailForm::serverCode()))
+        co_return ListPage::failed(failure, true);
+    QList<qshop::StarInfo> got(reply->data().begin(), reply->data().end());
+    co_return ListPage::records(stars, std::move(got), page, [this] { update({kStar}); });
 }
 
 QCoro::Task<> ProdStarController::onRefresh()
 {
-    co_await m_paging->refresh();
+    co_await getData(true);
 }
 
 QCoro::Task<> ProdStarController::onLoading()
 {
-    co_await m_paging->loadMore();
+    co_await getData(false);
 }
 
 QCoro::Task<> ProdStarController::onDel(qint64 starId)
@@ -124,7 +129,21 @@ QCoro::Task<> ProdStarController::onDel(qint64 starId)
     if (selectedId == starId)
         selectedId = 0;
     busy.success();
-    co_await onRefresh();
+    // The success stays readable: the reload says nothing over it.
+    co_await m_paging->reload(ListPagingController::Asked::quiet);
+}
+
+QCoro::Task<> ProdStarController::onDelAsked(qint64 starId)
+{
+    QPointer<ProdStarController> self(this);
+    const qshop::StarInfo *star = starById(starId);
+    if (!star)
+        co_return;
+    const QString what = fixedText("%1的评论").arg(QString::fromStdString(star->author()));
+    const bool yes = co_await Questions::to().confirmDelete(what);
+    if (!self || !yes)
+        co_return;
+    co_await onDel(starId);
 }
 
 void ProdStarController::onSelect(qint64 starId)

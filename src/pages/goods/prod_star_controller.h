@@ -21,10 +21,15 @@ public:
 
     QString idText;
     QList<qshop::StarInfo> stars;
-    int page = 1;       // the next page to load
     QString keywordBox; // no control edits it
     qint64 selectedId = 0;
-    RefreshController *refreshCtrl;
+
+    ListPagingController *paging() const { return m_paging; }
+    RefreshController *refreshCtrl() const { return m_paging->view(); }
+    // The next page to load.
+    int page() const { return m_paging->page(); }
+    // The review of the list with this id, or null.
+    const qshop::StarInfo *starById(qint64 starId) const;
 
     qint64 projectId() const { return idText.toLongLong(); }
 
@@ -36,16 +41,24 @@ public:
     // The public web addresses of those pictures.
     static QStringList bannerUrls(const QString &banner);
 
-    // Loads one page (the first, after emptying the list, when refreshing); true when rows came.
+    // Loads one page: page 1 in place of the list when refreshing, else the next one. True when
+    // rows came.
     QCoro::Task<bool> getData(bool refresh = true);
     QCoro::Task<> onRefresh();
     QCoro::Task<> onLoading();
+    // The delete button: no question.
     QCoro::Task<> onDel(qint64 starId);
+    // The Delete key: asks first, and deletes on yes.
+    QCoro::Task<> onDelAsked(qint64 starId);
     void onSelect(qint64 starId);
 
     void onReady() override;
     void onKeyRefresh() override { onRefresh(); }
 
 private:
+    // One page of the project's reviews; the backend chooses the length and answers Code 4 past
+    // the last.
+    QCoro::Task<ListPage> fetch(int page);
+
     ListPagingController *m_paging;
 };

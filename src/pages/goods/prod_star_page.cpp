@@ -99,7 +99,7 @@ ProdStarPage::ProdStarPage(GoodsInfoController *editor, QWidget *parent)
             });
     connect(m_model, &QAbstractItemModel::modelReset, m_table, &QTableView::scrollToTop);
 
-    m_refresh = new RefreshView(m_table, m_controller->refreshCtrl);
+    m_refresh = new RefreshView(m_table, m_controller->refreshCtrl());
     m_empty = new QLabel(fixedText("无数据"));
     m_empty->setObjectName(QStringLiteral("star_empty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -116,7 +116,7 @@ ProdStarPage::ProdStarPage(GoodsInfoController *editor, QWidget *parent)
     margin->setContentsMargins(kSideMargin, 0, kSideMargin, kSideMargin);
     margin->addWidget(body);
     column->addLayout(margin, 1);
-    connect(m_controller->refreshCtrl, &RefreshController::changed, this, [this] { redraw({kStar}); });
+    connect(m_controller->refreshCtrl(), &RefreshController::changed, this, [this] { redraw({kStar}); });
 
     styleHeader();
     connect(&AppTheme::instance(), &AppTheme::changed, this, &ProdStarPage::styleHeader);
@@ -175,7 +175,7 @@ void ProdStarPage::redraw(const QStringList &ids)
         selection->setCurrentIndex(m_model->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    const bool refreshing = m_controller->refreshCtrl->header() == RefreshController::Header::refreshing;
+    const bool refreshing = m_controller->refreshCtrl()->header() == RefreshController::Header::refreshing;
     m_empty->setVisible(m_controller->stars.isEmpty() && !refreshing);
     m_refresh->checkEnd();
 }
@@ -192,6 +192,11 @@ bool ProdStarPage::eventFilter(QObject *watched, QEvent *event)
                                          .toStringList();
             if (!urls.isEmpty())
                 GalleryWidget::open(urls, 0);
+            return true;
+        }
+        // Delete asks before it deletes the selected review (the row's button does not).
+        if (key == Qt::Key_Delete && current.isValid()) {
+            m_controller->onDelAsked(m_model->starId(current.row()));
             return true;
         }
     }

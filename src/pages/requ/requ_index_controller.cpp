@@ -5,7 +5,6 @@
 #include "i18n/fixed_texts.h"
 #include "models/pb_variant.h"
 #include "models/requ_export.h"
-#include "controllers/refresh_controller.h"
 #include "services/file_dialogs.h"
 #include "services/loading.h"
 #include "services/navigation.h"
@@ -22,11 +21,12 @@ namespace {
 constexpr qint64 kNoApplications = 5;
 } // namespace
 
-RequIndexController::RequIndexController(QObject *parent) : Controller(parent), refreshCtrl(new RefreshController(this))
+RequIndexController::RequIndexController(QObject *parent)
+    : Controller(parent), m_paging(new ListPagingController(
+                              kPageSize, [this](int page) { return fetch(page); }, [this] { clearLists(); }, this))
 {
     std::tie(begin, end) = defaultRange(QDateTime::currentDateTime());
-    connect(refreshCtrl, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
-    connect(refreshCtrl, &RefreshController::loadRequested, this, [this] { onLoading(); });
+    connect(refreshCtrl(), &RefreshController::refreshRequested, this, [this] { onRefresh(); });
 }
 
 RequIndexController::~RequIndexController()
@@ -43,12 +43,12 @@ std::pair<QDateTime, QDateTime> RequIndexController::defaultRange(const QDateTim
 
 void RequIndexController::onReady()
 {
-    _reload();
+    m_paging->reload(afterStep ? ListPagingController::Asked::quiet : ListPagingController::Asked::user);
 }
 
 void RequIndexController::onKeyRefresh()
 {
-    refreshCtrl->requestRefresh();
+    refreshCtrl()->requestRefresh();
 }
 
 void RequIndexController::onClose()
@@ -74,88 +74,71 @@ void RequIndexController::addPage(google::protobuf::RepeatedPtrField<qcart::Requ
             lists[size_t(tab)].append(requ);
         all.append(std::move(requ));
     }
-    ++page;
     update({QStringLiteral("tabs"), QStringLiteral("list")});
 }
 
-QCoro::Task<RequIndexController::Outcome> RequIndexController::_getPage(bool refresh)
+void RequIndexController::clearLists()
+{
+    for (auto &list : lists)
+        list = QList<Requ>();
+    update({QStringLiteral("tabs"), QStringLiteral("list")});
+}
+
+QCoro::Task<ListPage> RequIndexController::fetch(int page)
 {
     QPointer<RequIndexController> self(this);
-    if (refresh) {
-        ++m_generation;
-        page = 1;
-        for (auto &list : lists)
-            list = QList<Requ>();
-        update({QStringLiteral("tabs"), QStringLiteral("list")});
-    }
-    const quint64 generation = m_generation;
+    if (page == 1)
+        m_listKeyword = keyword;
     qcart::KeyPageReq req;
-    req.set_keyword(pbstr(keyword));
+    req.set_keyword(pbstr(m_listKeyword));
     req.set_id(Session::to().sid());
     req.set_tp(RequCodes::kAllStatuses);
     req.set_page(page);
     req.set_pagesize(kPageSize);
     auto reply = co_await QelRequ::to().getRequByShop(req);
     if (!self)
-        co_return Outcome::superseded;
-    // A newer first page (a refresh or a search) took over meanwhile.
-    if (generation != m_generation)
-        co_return Outcome::superseded;
-    if (reply.ok() && reply->code() == kNoApplications) {
-        Loading::toast(fixedText("无申请单"));
-        update({QStringLiteral("list")});
-        co_return Outcome::failed;
-    }
-    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-        Loading::toast(failure);
-        update({QStringLiteral("list")});
-        co_return Outcome::failed;
-    }
-    addPage(*reply.mutableValue().mutable_data());
-    co_return Outcome::arrived;
+        co_return ListPage::gone();
+    if (reply.ok() && reply->code() == kNoApplications)
+        co_return ListPage::nothing(fixedText("无申请单"));
+    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败"))))
+        co_return ListPage::failed(failure);
+    auto data = std::make_shared<google::protobuf::RepeatedPtrField<qcart::RequInfo>>();
+    data->Swap(reply.mutableValue().mutable_data());
+    const int rows = data->size();
+    co_return ListPage::came(rows, [this, data, page] {
+        if (page == 1) {
+            for (auto &list : lists)
+                list = QList<Requ>();
+        }
+        addPage(*data);
+    });
 }
 
 QCoro::Task<bool> RequIndexController::getData(bool refresh)
 {
-    const Outcome outcome = co_await _getPage(refresh);
-    co_return outcome == Outcome::arrived;
-}
-
-QCoro::Task<> RequIndexController::_reload()
-{
-    QPointer<RequIndexController> self(this);
-    refreshCtrl->beginRefresh();
-    const quint64 before = m_generation;
-    const Outcome outcome = co_await _getPage(true);
-    if (!self)
-        co_return;
-    // A later reload ends the indicator itself.
-    if (outcome != Outcome::superseded && m_generation == before + 1)
-        refreshCtrl->refreshCompleted();
+    if (refresh) {
+        const bool came = co_await m_paging->reload();
+        co_return came;
+    }
+    const bool came = co_await m_paging->loadMore();
+    co_return came;
 }
 
 QCoro::Task<> RequIndexController::onRefresh()
 {
-    co_await _reload();
+    co_await getData(true);
 }
 
 QCoro::Task<> RequIndexController::onLoading()
 {
-    QPointer<RequIndexController> self(this);
-    const Outcome outcome = co_await _getPage(false);
-    if (!self || outcome == Outcome::superseded)
-        co_return;
-    if (outcome == Outcome::arrived)
-        refreshCtrl->loadComplete();
-    else
-        refreshCtrl->loadNoData();
+    co_await getData(false);
 }
 
 QCoro::Task<> RequIndexController::onSubmit(QString text)
 {
     keyword = text;
     keyInput = text;
-    co_await _reload();
+    co_await getData(true);
 }
 
 QCoro::Task<> RequIndexController::onClearKey()
@@ -163,7 +146,7 @@ QCoro::Task<> RequIndexController::onClearKey()
     keyInput.clear();
     keyword.clear();
     update({QStringLiteral("search")});
-    co_await _reload();
+    co_await getData(true);
 }
 
 void RequIndexController::onTabTap(int index)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "models/requ_codes.h"
 #include "controllers/controller.h"
+#include "controllers/list_paging_controller.h"
+#include "models/requ_codes.h"
 #include "qcart.pb.h"
 
 #include <QCoroTask>
@@ -14,8 +15,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-
-class RefreshController;
 
 // The application list: the current merchant's applications in pages of 100, sorted into the eight
 // status tabs, a keyword search, and the export of a date range to a spreadsheet.
@@ -38,21 +37,27 @@ public:
 
     int tabIndex = 0;
     QString keyword;                                     // sent with every list request
-    int page = 1;                                        // the next page to load
     std::array<QList<Requ>, RequCodes::kTabCount> lists; // in tab order; the last holds every one
-    RefreshController *refreshCtrl;                      // owned
     QString keyInput;                                    // the search box as typed
     bool withKey = true;                                 // export with the current keyword
     bool withStat = true;                                // export with the current tab's status
     QDateTime begin;                                     // export range
     QDateTime end;
+    // The fresh list a step opened in place of the section's pages: its first load says nothing
+    // over the step's message.
+    bool afterStep = false;
+
+    ListPagingController *paging() const { return m_paging; }
+    RefreshController *refreshCtrl() const { return m_paging->view(); }
+    // The next page to load.
+    int page() const { return m_paging->page(); }
 
     void onReady() override;
     void onKeyRefresh() override;
     void onClose() override;
 
-    // Loads the next page (the first after emptying the lists when refresh is set) and sorts it into
-    // the tabs; true when a page arrived.
+    // Loads the next page (with refresh page 1, in place of the lists) and sorts it into the tabs;
+    // true when applications arrived.
     QCoro::Task<bool> getData(bool refresh);
     QCoro::Task<> onRefresh();
     QCoro::Task<> onLoading();
@@ -67,24 +72,24 @@ public:
     // Exports the range to a spreadsheet file the user chooses.
     QCoro::Task<> toExcel();
 
-    // Takes a page that arrived: every application goes to "全部" and to the tab that holds it, and
-    // the next page is the one after.
+    // Takes a page that arrived: every application goes to "全部" and to the tab that holds it.
     void addPage(google::protobuf::RepeatedPtrField<qcart::RequInfo> &data);
 
     // The tab's label, with the number of its applications for the first four tabs.
     QString tabText(int tab) const;
-    // Raised each time the lists are emptied for a new first page.
-    quint64 generation() const { return m_generation; }
+    // Raised each time a first page replaced the lists.
+    quint64 listEpoch() const { return m_paging->listEpoch(); }
     // Where the application goes besides "全部" (tabs 0-6), or -1.
     static int tabOf(const qcart::RequInfo &requ) { return RequCodes::tabOf(requ.stat(), requ.act()); }
     // The default export range: from 90 days before now to now.
     static std::pair<QDateTime, QDateTime> defaultRange(const QDateTime &now);
 
 private:
-    enum class Outcome { arrived, failed, superseded };
-    QCoro::Task<Outcome> _getPage(bool refresh);
-    QCoro::Task<> _reload();
+    // One page of the list's keyword; Code 5 is no applications ("无申请单").
+    QCoro::Task<ListPage> fetch(int page);
+    void clearLists();
 
-    quint64 m_generation = 0;
+    ListPagingController *m_paging;
+    QString m_listKeyword; // the keyword the list's pages are asked with
     std::shared_ptr<std::atomic<bool>> m_exportCancel;
 };

@@ -64,8 +64,10 @@ private:
 
 } // namespace
 
-RequIndexPage::RequIndexPage(QWidget *parent) : PageWidget(parent), m_controller(new RequIndexController)
+RequIndexPage::RequIndexPage(bool afterStep, QWidget *parent)
+    : PageWidget(parent), m_controller(new RequIndexController)
 {
+    m_controller->afterStep = afterStep;
     setObjectName(QStringLiteral("requ_index_page"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +92,7 @@ RequIndexPage::RequIndexPage(QWidget *parent) : PageWidget(parent), m_controller
     m_search->setFixedWidth(kSearchWidth);
     bar->addLeading(m_search);
     auto *refresh = new ButtonFlatWidget(fixedText("刷新"), QStringLiteral("refresh"),
-                                         [this] { m_controller->refreshCtrl->requestRefresh(); });
+                                         [this] { m_controller->refreshCtrl()->requestRefresh(); });
     refresh->setObjectName(QStringLiteral("requRefresh"));
     bar->addAction(refresh);
     auto *excel = new ButtonFlatWidget(fixedText("导出"), QStringLiteral("table_view"), [this] { openExport(); });
@@ -147,7 +149,7 @@ RequIndexPage::RequIndexPage(QWidget *parent) : PageWidget(parent), m_controller
     connect(&AppTheme::instance(), &AppTheme::changed, this, &RequIndexPage::restyleHeader);
     connect(m_table, &QTableView::clicked, this, &RequIndexPage::openRow);
     new EnterFilter(m_table, [this](const QModelIndex &index) { openRow(index); });
-    m_refreshView = new RefreshView(m_table, m_controller->refreshCtrl);
+    m_refreshView = new RefreshView(m_table, m_controller->refreshCtrl());
     auto *inset = new QWidget;
     auto *insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(10, 0, 10, 0);

@@ -17,7 +17,8 @@ class TextWidget;
 class RequIndexPage final : public PageWidget {
     Q_OBJECT
 public:
-    explicit RequIndexPage(QWidget *parent = nullptr);
+    // afterStep: the fresh list a step opened, whose first load says nothing over the step's message.
+    explicit RequIndexPage(bool afterStep = false, QWidget *parent = nullptr);
 
     RequIndexController *indexController() const { return m_controller; }
     RequListModel *model() const { return m_model; }

@@ -16,7 +16,7 @@ void RequListModel::sync()
     if (!m_controller)
         return;
     const int tab = m_controller->tabIndex;
-    const quint64 generation = m_controller->generation();
+    const quint64 generation = m_controller->listEpoch();
     const int rows = int(m_controller->lists.at(size_t(tab)).size());
     if (tab == m_tab && generation == m_generation && rows >= m_rows) {
         // The lists only grow between first pages: what arrived goes below.
@@ -48,7 +48,8 @@ const qcart::RequInfo *RequListModel::requAt(int row) const
 {
     if (!m_controller || row < 0 || row >= m_rows)
         return nullptr;
-    return m_controller->lists.at(size_t(m_tab)).at(row).get();
+    const QList<RequIndexController::Requ> &list = m_controller->lists.at(size_t(m_tab));
+    return row < list.size() ? list.at(row).get() : nullptr;
 }
 
 QVariant RequListModel::data(const QModelIndex &index, int role) const

@@ -34,6 +34,6 @@ public:
 private:
     QPointer<RequIndexController> m_controller;
     int m_tab = -1;
-    quint64 m_generation = 0;
+    quint64 m_generation = 0; // the controller's list epoch shown
     int m_rows = 0;
 };

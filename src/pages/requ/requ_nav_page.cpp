@@ -12,5 +12,6 @@ QWidget *RequNavPage::route(const QString &name, const QVariantMap &args)
         return new UserCardPage(args, kId);
     if (name == QLatin1String("/info"))
         return new RequInfoPage(args);
-    return new RequIndexPage;
+    // A step in the detail opens "/list", a fresh list in place of the section's pages.
+    return new RequIndexPage(name == QLatin1String("/list"));
 }

@@ -4,7 +4,6 @@
 #include "api/qel_shop.h"
 #include "i18n/fixed_texts.h"
 #include "models/pb_variant.h"
-#include "controllers/refresh_controller.h"
 #include "services/loading.h"
 #include "services/navigation.h"
 #include "services/session.h"
@@ -18,18 +17,32 @@ constexpr qint64 kNothingFound = 4;
 
 } // namespace
 
-ShopIndexController::ShopIndexController(QObject *parent) : Controller(parent), m_refresher(new RefreshController(this))
+ShopIndexController::ShopIndexController(QObject *parent)
+    : Controller(parent), m_paging(new ListPagingController(
+                              kPageSize, [this](int page) { return fetch(page); },
+                              [this] {
+                                  shops.clear();
+                                  update({QStringLiteral("shop_grid")});
+                              },
+                              this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { onRefresh(); });
-    connect(m_refresher, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
-    connect(m_refresher, &RefreshController::loadRequested, this, [this] { onLoading(); });
+    connect(refresher(), &RefreshController::refreshRequested, this, [this] { onRefresh(); });
 }
 
 bool ShopIndexController::canAdd()
 {
     return Session::to().sid() == 0;
+}
+
+const qshop::ShopInfo *ShopIndexController::shopById(qint64 id) const
+{
+    for (const qshop::ShopInfo &shop : shops)
+        if (shop.id() == id)
+            return &shop;
+    return nullptr;
 }
 
 void ShopIndexController::onReady()
@@ -43,88 +56,62 @@ void ShopIndexController::onKeyRefresh()
     onRefresh();
 }
 
-QCoro::Task<bool> ShopIndexController::getData(bool refresh)
+QCoro::Task<ListPage> ShopIndexController::fetch(int page)
 {
     QPointer<ShopIndexController> self(this);
-    const quint64 generation = refresh ? ++m_generation : m_generation;
+    const auto shown = [this] { update({QStringLiteral("shop_grid")}); };
     const qint64 sid = Session::to().sid();
-    QList<qshop::ShopInfo> got;
     if (sid != 0) {
-        // A merchant's staff see their merchant alone: there is never a next page.
-        if (!refresh)
-            co_return false;
+        // A merchant's staff see their merchant alone.
         qshop::IDReq req;
         req.set_id(sid);
         auto reply = co_await QelShop::to().getShop(req);
-        if (!self || generation != m_generation)
-            co_return false;
-        if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-            Loading::toast(failure);
-            co_return false;
-        }
-        got << reply->data();
-    } else {
-        qshop::KeyPageReq req;
-        req.set_keyword(pbstr(keyword));
-        req.set_id(0);
-        req.set_tp(member ? 2 : 1);
-        req.set_page(refresh ? 1 : page);
-        req.set_pagesize(kPageSize);
-        auto reply = co_await QelShop::to().getMyShop(req);
-        if (!self || generation != m_generation)
-            co_return false;
-        if (reply.ok() && reply->code() == kNothingFound) {
-            if (refresh) {
-                shops.clear();
-                page = 1;
-                ++refreshes;
-                update({QStringLiteral("shop_grid")});
-            }
-            co_return false;
-        }
-        if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-            Loading::toast(failure);
-            co_return false;
-        }
-        got = QList<qshop::ShopInfo>(reply->data().begin(), reply->data().end());
+        if (!self)
+            co_return ListPage::gone();
+        if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败"))))
+            co_return ListPage::failed(failure);
+        QList<qshop::ShopInfo> own;
+        own << reply->data();
+        co_return ListPage::records(shops, std::move(own), page, shown, true);
     }
+    if (page == 1)
+        m_query = Query{keyword, member};
+    qshop::KeyPageReq req;
+    req.set_keyword(pbstr(m_query.keyword));
+    req.set_id(0);
+    req.set_tp(m_query.member ? 2 : 1);
+    req.set_page(page);
+    req.set_pagesize(kPageSize);
+    auto reply = co_await QelShop::to().getMyShop(req);
+    if (!self)
+        co_return ListPage::gone();
+    if (reply.ok() && reply->code() == kNothingFound)
+        co_return ListPage::nothing();
+    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败"))))
+        co_return ListPage::failed(failure);
+    QList<qshop::ShopInfo> got(reply->data().begin(), reply->data().end());
+    co_return ListPage::records(shops, std::move(got), page, shown);
+}
+
+QCoro::Task<bool> ShopIndexController::getData(bool refresh)
+{
     if (refresh) {
-        shops = got;
-        page = 2;
-        ++refreshes;
-    } else {
-        shops += got;
-        ++page;
+        m_debounce.stop();
+        const bool came = co_await m_paging->reload();
+        co_return came;
     }
-    update({QStringLiteral("shop_grid")});
-    co_return true;
+    const bool came = co_await m_paging->loadMore();
+    co_return came;
 }
 
 QCoro::Task<> ShopIndexController::onRefresh()
 {
-    QPointer<ShopIndexController> self(this);
-    m_debounce.stop();
-    ++m_refreshing;
-    m_refresher->beginRefresh();
     co_await getData(true);
-    if (!self)
-        co_return;
-    // Only the last of overlapping refreshes ends the refresh.
-    if (--m_refreshing == 0)
-        m_refresher->refreshCompleted();
 }
 
 QCoro::Task<> ShopIndexController::onLoading()
 {
-    QPointer<ShopIndexController> self(this);
-    const quint64 generation = m_generation;
-    const bool more = co_await getData(false);
-    if (!self || generation != m_generation)
-        co_return;
-    if (more)
-        m_refresher->loadComplete();
-    else
-        m_refresher->loadNoData();
+    co_await getData(false);
 }
 
 QCoro::Task<> ShopIndexController::onChange()
@@ -141,7 +128,9 @@ QCoro::Task<> ShopIndexController::openEditor(qshop::ShopInfo shop)
     co_await Navigation::to().toNamed(QStringLiteral("/info"), args, kNavId);
     if (!self)
         co_return;
-    co_await onRefresh();
+    // The editor told how its work went; the reload says nothing over it.
+    m_debounce.stop();
+    co_await m_paging->reload(ListPagingController::Asked::quiet);
 }
 
 QCoro::Task<> ShopIndexController::onTap(qshop::ShopInfo shop)

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "controllers/controller.h"
+#include "controllers/list_paging_controller.h"
 #include "qshop.pb.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QTimer>
-
-class RefreshController;
 
 // The merchant list: the merchants the user may see, searched by keyword, page by page. Platform
 // staff (merchant 0) see every merchant and may add one; a merchant's staff see their own only.
@@ -21,23 +20,27 @@ public:
     static constexpr int kDebounceMs = 500;
 
     QList<qshop::ShopInfo> shops;
-    int page = 1;        // the next page to load
     QString keyword;     // the search box's text, trimmed
     bool member = false; // "会员": members only
-    int refreshes = 0;   // refreshes that replaced the list; the grid starts over when it changes
 
-    RefreshController *refresher() const { return m_refresher; }
+    ListPagingController *paging() const { return m_paging; }
+    RefreshController *refresher() const { return m_paging->view(); }
+    // The next page to load.
+    int page() const { return m_paging->page(); }
+    // Raised each time page 1 replaced the list: the grid starts over when it changes.
+    quint64 listEpoch() const { return m_paging->listEpoch(); }
+    // The merchant of the list with this id, or null.
+    const qshop::ShopInfo *shopById(qint64 id) const;
     // Platform staff may add merchants.
     static bool canAdd();
 
     void onReady() override;
     void onKeyRefresh() override;
 
-    // Loads page 1 in place of the list (refresh), or the next page after it. True when merchants
-    // came; false on a failure (toasted), when nothing more was found, or when a later refresh
-    // overtook this load.
+    // Loads one page: page 1 in place of the list when refreshing, else the next one. True when
+    // merchants came.
     QCoro::Task<bool> getData(bool refresh);
-    // Refreshes the list, showing the refresh at work.
+    // Refreshes the list from page 1, showing the refresh at work.
     QCoro::Task<> onRefresh();
     // Loads the next page; the footer then offers more or says there is none.
     QCoro::Task<> onLoading();
@@ -55,11 +58,17 @@ public:
     void onSearchSubmitted(const QString &text);
 
 private:
+    // One page: GetMyShop for platform staff (Code 4: nothing found); GetShop for a merchant's
+    // staff, whose one merchant is the whole list.
+    QCoro::Task<ListPage> fetch(int page);
     QCoro::Task<> openEditor(qshop::ShopInfo shop);
 
-    RefreshController *m_refresher;
+    ListPagingController *m_paging;
     QTimer m_debounce;
     bool m_ready = false;
-    int m_refreshing = 0;
-    quint64 m_generation = 0; // raised by every refresh: older answers are dropped
+    struct Query {
+        QString keyword;
+        bool member = false;
+    };
+    Query m_query; // what the list's pages are asked for, fixed by its page 1
 };

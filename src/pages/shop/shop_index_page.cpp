@@ -1,6 +1,7 @@
 #include "pages/shop/shop_index_page.h"
 
 #include "components/shop_grid_view.h"
+#include "controllers/refresh_controller.h"
 #include "controls/button_flat_widget.h"
 #include "controls/check_widget.h"
 #include "controls/icon_widget.h"
@@ -63,11 +64,17 @@ ShopIndexPage::ShopIndexPage(QWidget *parent) : PageWidget(parent)
     column->addWidget(bar);
 
     m_grid = new ShopGridView;
-    connect(m_grid, &ShopGridView::tapped, c, [c](int row) {
-        if (row >= 0 && row < c->shops.size())
-            c->onTap(c->shops[row]);
+    // The merchant drawn in the card, by its id.
+    connect(m_grid, &ShopGridView::tapped, c, [this, c](int row) {
+        const QList<ShopItem> &items = m_grid->shops()->items();
+        if (row < 0 || row >= items.size())
+            return;
+        if (const qshop::ShopInfo *shop = c->shopById(items[row].id))
+            c->onTap(*shop);
     });
     m_refreshView = new RefreshView(m_grid, c->refresher());
+    // "无数据" once a load ended with nothing to show, failed ones too.
+    connect(c->refresher(), &RefreshController::changed, this, [this] { redraw({QStringLiteral("shop_grid")}); });
 
     // "无数据" over the middle of an empty grid.
     auto *body = new QWidget;
@@ -103,9 +110,9 @@ void ShopIndexPage::drawGrid()
     const ShopIndexController *c = shopController();
     ShopItemModel *model = m_grid->shops();
     const qsizetype shown = model->rowCount();
-    if (c->refreshes != m_shownRefresh || c->shops.size() < shown) {
+    if (c->listEpoch() != m_shownEpoch || c->shops.size() < shown) {
         // A refresh: start over, pictures included (a logo may have changed meanwhile).
-        m_shownRefresh = c->refreshes;
+        m_shownEpoch = c->listEpoch();
         QList<ShopItem> items;
         items.reserve(c->shops.size());
         for (const auto &s : c->shops)
@@ -118,6 +125,6 @@ void ShopIndexPage::drawGrid()
             more << itemOf(c->shops[i]);
         model->append(more);
     }
-    m_empty->setVisible(c->shops.isEmpty());
+    m_empty->setVisible(c->shops.isEmpty() && !c->paging()->refreshing());
     m_refreshView->checkEnd();
 }

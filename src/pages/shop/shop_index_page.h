@@ -41,5 +41,5 @@ private:
     ShopGridView *m_grid;
     RefreshView *m_refreshView;
     TextWidget *m_empty;
-    int m_shownRefresh = -1;
+    quint64 m_shownEpoch = ~quint64(0);
 };

@@ -14,14 +14,18 @@ constexpr qint64 kNothingFound = 4;
 } // namespace
 
 UserIndexController::UserIndexController(QObject *parent)
-    : Controller(parent), refreshCtrl(new RefreshController(this)),
-      m_paging(new ListPagingController(kPageSize, refreshCtrl, [this](bool refresh) { return getData(refresh); }, this))
+    : Controller(parent), m_paging(new ListPagingController(
+                              kPageSize, [this](int page) { return fetch(page); },
+                              [this] {
+                                  users.clear();
+                                  update({kListId});
+                              },
+                              this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { onRefresh(); });
-    connect(refreshCtrl, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
-    connect(refreshCtrl, &RefreshController::loadRequested, this, [this] { onLoading(); });
+    connect(refreshCtrl(), &RefreshController::refreshRequested, this, [this] { onRefresh(); });
 }
 
 void UserIndexController::onReady()
@@ -41,49 +45,46 @@ void UserIndexController::onClose()
 
 QCoro::Task<bool> UserIndexController::getData(bool refresh)
 {
-    QPointer<UserIndexController> self(this);
     if (refresh) {
-        m_paging->restart();
-        page = 1;
-        users.clear();
-        update({kListId});
+        m_debounce.stop();
+        const bool came = co_await m_paging->reload();
+        co_return came;
     }
-    const quint64 generation = m_paging->generation();
+    const bool came = co_await m_paging->loadMore();
+    co_return came;
+}
+
+QCoro::Task<ListPage> UserIndexController::fetch(int page)
+{
+    QPointer<UserIndexController> self(this);
+    if (page == 1)
+        m_query = Query{keyword, pendingOnly};
     quser::KeyPageReq req;
-    req.set_keyword(pbstr(keyword));
-    req.set_id(pendingOnly ? 0 : -1);
+    req.set_keyword(pbstr(m_query.keyword));
+    req.set_id(m_query.pendingOnly ? 0 : -1);
     req.set_tp(99);
     req.set_page(page);
     req.set_pagesize(kPageSize);
     auto reply = co_await QelUser::to().getUsers(req);
-    if (!self || !m_paging->isCurrent(generation))
-        co_return false;
+    if (!self)
+        co_return ListPage::gone();
     // The backend answers "nothing found" for a page past the end and for a search without hits.
-    if (reply.ok() && reply->code() == kNothingFound) {
-        m_paging->nothingMore();
-        co_return false;
-    }
-    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败")))) {
-        Loading::toast(failure);
-        co_return false;
-    }
-    for (const quser::UserItem &user : reply->data())
-        users.append(user);
-    m_paging->pageCame(reply->data_size());
-    ++page;
-    update({kListId});
-    co_return !reply->data().empty();
+    if (reply.ok() && reply->code() == kNothingFound)
+        co_return ListPage::nothing();
+    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取数据失败"))))
+        co_return ListPage::failed(failure);
+    QList<quser::UserItem> got(reply->data().begin(), reply->data().end());
+    co_return ListPage::records(users, std::move(got), page, [this] { update({kListId}); });
 }
 
 QCoro::Task<> UserIndexController::onRefresh()
 {
-    m_debounce.stop();
-    co_await m_paging->refresh();
+    co_await getData(true);
 }
 
 QCoro::Task<> UserIndexController::onLoading()
 {
-    co_await m_paging->loadMore();
+    co_await getData(false);
 }
 
 void UserIndexController::onKeyChanged(const QString &text)
@@ -116,7 +117,8 @@ QCoro::Task<> UserIndexController::setUserInt(qint64 userId, QString key, qint64
         Loading::toast(failure);
         co_return;
     }
-    co_await onRefresh();
+    m_debounce.stop();
+    co_await m_paging->reload(ListPagingController::Asked::quiet);
 }
 
 QCoro::Task<> UserIndexController::onCert(qint64 userId, qint64 cert)
@@ -145,7 +147,9 @@ QCoro::Task<> UserIndexController::onAddUser()
     co_await Navigation::to().toNamed(QStringLiteral("/add"), {}, kNavigator);
     if (!self)
         co_return;
-    co_await onRefresh();
+    // The form told how its save went; the reload says nothing over it.
+    m_debounce.stop();
+    co_await m_paging->reload(ListPagingController::Asked::quiet);
 }
 
 QString UserIndexController::certLabel(qint64 cert)

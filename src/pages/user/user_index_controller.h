@@ -22,18 +22,20 @@ public:
     explicit UserIndexController(QObject *parent = nullptr);
 
     QList<quser::UserItem> users;
-    int page = 1; // the next page to load
-    RefreshController *refreshCtrl;
     QString keyword; // the trimmed search text
     bool pendingOnly = false;
+
+    ListPagingController *paging() const { return m_paging; }
+    RefreshController *refreshCtrl() const { return m_paging->view(); }
+    // The next page to load.
+    int page() const { return m_paging->page(); }
 
     void onReady() override;
     void onKeyRefresh() override;
     void onClose() override;
 
-    // Loads one page (the first, after emptying the list, when refreshing); true when rows came.
-    // A later refresh makes the answer of an earlier load count for nothing. A page shorter than
-    // kPageSize is the last: the list then loads no more until refreshed.
+    // Loads one page: page 1 in place of the list when refreshing, else the next one. True when
+    // rows came.
     QCoro::Task<bool> getData(bool refresh);
     QCoro::Task<> onRefresh();
     QCoro::Task<> onLoading();
@@ -58,6 +60,13 @@ public:
 
 private:
     QCoro::Task<> setUserInt(qint64 userId, QString key, qint64 value);
+    // One page of the list's search; Code 4 is nothing found.
+    QCoro::Task<ListPage> fetch(int page);
+    struct Query {
+        QString keyword;
+        bool pendingOnly = false;
+    };
+    Query m_query; // what the list's pages are asked for, fixed by its page 1
 
     ListPagingController *m_paging;
     QTimer m_debounce;

@@ -5,6 +5,7 @@
 #include "controls/input_widget.h"
 #include "controls/item_cell_delegate.h"
 #include "controls/refresh_view.h"
+#include "controls/row_menu.h"
 #include "i18n/fixed_texts.h"
 #include "pages/user/user_index_controller.h"
 #include "pages/user/user_list_model.h"
@@ -70,7 +71,6 @@ UserIndexPage::UserIndexPage(QWidget *parent)
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setWordWrap(false);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -82,18 +82,22 @@ UserIndexPage::UserIndexPage(QWidget *parent)
     for (int c = 0; c < UserListModel::kColumns; ++c)
         header->resizeSection(c, UserListModel::columnWidth(c));
     m_table->installEventFilter(this);
+    // Taps and buttons act on the user drawn in the row.
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            m_controller->onTap(m_model->userId(index.row()));
+        if (const quser::UserItem *user = m_model->user(index))
+            m_controller->onTap(user->id());
     });
-    connect(m_delegate, &ItemCellDelegate::buttonClicked, this, &UserIndexPage::runAction);
+    connect(m_delegate, &ItemCellDelegate::buttonClicked, this, [this](const QModelIndex &index) {
+        if (const quser::UserItem *user = m_model->user(index))
+            runAction(*user, index.column());
+    });
     // A new list starts at its top.
     connect(m_model, &QAbstractItemModel::modelReset, m_table, &QTableView::scrollToTop);
-    connect(m_table, &QWidget::customContextMenuRequested, this, &UserIndexPage::showMenu);
+    m_menu = new RowMenu(m_table, [this](const QModelIndex &row) { return makeMenu(row); });
     styleHeader();
     connect(&AppTheme::instance(), &AppTheme::changed, this, &UserIndexPage::styleHeader);
 
-    m_refresh = new RefreshView(m_table, m_controller->refreshCtrl);
+    m_refresh = new RefreshView(m_table, m_controller->refreshCtrl());
     m_empty = new QLabel(fixedText("无数据"));
     m_empty->setObjectName(QStringLiteral("userEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -110,7 +114,8 @@ UserIndexPage::UserIndexPage(QWidget *parent)
     margin->setContentsMargins(10, 10, 10, 10);
     margin->addWidget(body);
     column->addLayout(margin, 1);
-    connect(m_controller->refreshCtrl, &RefreshController::changed, this, [this] { redraw({QStringLiteral("user_list")}); });
+    connect(m_controller->refreshCtrl(), &RefreshController::changed, this,
+            [this] { redraw({QStringLiteral("user_list")}); });
 
     setController(m_controller);
 }
@@ -135,18 +140,18 @@ void UserIndexPage::redraw(const QStringList &ids)
         m_pending->setValue(m_controller->pendingOnly);
     if (all || ids.contains(QStringLiteral("user_list"))) {
         m_model->setUsers(m_controller->users);
-        const bool refreshing = m_controller->refreshCtrl->header() == RefreshController::Header::refreshing;
+        const bool refreshing = m_controller->refreshCtrl()->header() == RefreshController::Header::refreshing;
         m_empty->setVisible(m_controller->users.isEmpty() && !refreshing);
         m_refresh->checkEnd();
     }
 }
 
-void UserIndexPage::runAction(const QModelIndex &index)
+void UserIndexPage::runAction(const quser::UserItem &user, int column)
 {
-    const qint64 id = m_model->userId(index.row());
-    switch (m_model->actionAt(index)) {
+    const qint64 id = user.id();
+    switch (UserListModel::actionOf(user, column)) {
     case UserListModel::Action::approve:
-        m_controller->onCert(id, m_model->users()[index.row()].cert() + 1);
+        m_controller->onCert(id, user.cert() + 1);
         break;
     case UserListModel::Action::enable:
         m_controller->onEnaUser(id);
@@ -159,37 +164,34 @@ void UserIndexPage::runAction(const QModelIndex &index)
     }
 }
 
-void UserIndexPage::showMenu(const QPoint &at)
+QMenu *UserIndexPage::makeMenu(const QModelIndex &row)
 {
-    QModelIndex index = m_table->indexAt(at);
-    QPoint where = at;
-    if (!index.isValid()) {
-        // From the keyboard: the current row.
-        index = m_table->currentIndex();
-        if (!index.isValid())
-            return;
-        where = m_table->visualRect(index).center();
-    }
-    const int row = index.row();
+    const quser::UserItem *shown = m_model->user(row);
+    if (!shown)
+        return nullptr;
+    // The user as the row showed him when the menu opened: a reload meanwhile changes nothing.
+    const quser::UserItem user = *shown;
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("userMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(fixedText("查看资料"), this, [this, row] { m_controller->onTap(m_model->userId(row)); });
+    menu->addAction(fixedText("查看资料"), this, [this, id = user.id()] { m_controller->onTap(id); });
     for (int column : {int(UserListModel::review), int(UserListModel::action)}) {
-        const QModelIndex button = m_model->index(row, column);
-        if (m_model->actionAt(button) != UserListModel::Action::none)
-            menu->addAction(button.data().toString(), this, [this, button] { runAction(button); });
+        const UserListModel::Action action = UserListModel::actionOf(user, column);
+        if (action != UserListModel::Action::none)
+            menu->addAction(UserListModel::actionLabel(action), this,
+                            [this, user, column] { runAction(user, column); });
     }
-    menu->popup(m_table->viewport()->mapToGlobal(where));
+    return menu;
 }
 
 bool UserIndexPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_table->currentIndex().isValid()) {
-            m_controller->onTap(m_model->userId(m_table->currentIndex().row()));
-            return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (const quser::UserItem *user = m_model->user(m_table->currentIndex())) {
+                m_controller->onTap(user->id());
+                return true;
+            }
         }
     }
     return PageWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quser.pb.h"
 #include "ui/page_widget.h"
 
 class CheckWidget;
@@ -7,7 +8,9 @@ class InputWidget;
 class ItemCellDelegate;
 class QLabel;
 class QTableView;
+class QMenu;
 class RefreshView;
+class RowMenu;
 class UserIndexController;
 class UserListModel;
 
@@ -26,6 +29,7 @@ public:
     InputWidget *searchBox() const { return m_search; }
     CheckWidget *pendingBox() const { return m_pending; }
     QLabel *emptyLabel() const { return m_empty; }
+    RowMenu *rowMenu() const { return m_menu; }
 
 protected:
     void redraw(const QStringList &ids) override;
@@ -33,8 +37,9 @@ protected:
 
 private:
     void styleHeader();
-    void runAction(const QModelIndex &index);
-    void showMenu(const QPoint &at);
+    // Runs the action of the button in column on the user it was drawn for.
+    void runAction(const quser::UserItem &user, int column);
+    QMenu *makeMenu(const QModelIndex &row);
 
     UserIndexController *m_controller;
     UserListModel *m_model;
@@ -44,4 +49,5 @@ private:
     InputWidget *m_search;
     CheckWidget *m_pending;
     QLabel *m_empty = nullptr;
+    RowMenu *m_menu;
 };

@@ -17,12 +17,16 @@ constexpr qint64 kNoCards = 4;
 } // namespace
 
 UserInfoController::UserInfoController(const QVariantMap &args, QObject *parent)
-    : Controller(parent), id(UserCardController::idFromArgs(args)), refreshCtrl(new RefreshController(this)),
-      qrCode(kQrPrefix + QString::number(id)),
-      m_paging(new ListPagingController(kPageSize, refreshCtrl, [this](bool refresh) { return getCards(refresh); }, this))
+    : Controller(parent), id(UserCardController::idFromArgs(args)), qrCode(kQrPrefix + QString::number(id)),
+      m_paging(new ListPagingController(
+          kPageSize, [this](int page) { return fetch(page); },
+          [this] {
+              cards.clear();
+              update({kCardsId});
+          },
+          this))
 {
-    connect(refreshCtrl, &RefreshController::refreshRequested, this, [this] { onRefresh(); });
-    connect(refreshCtrl, &RefreshController::loadRequested, this, [this] { onLoading(); });
+    connect(refreshCtrl(), &RefreshController::refreshRequested, this, [this] { onRefresh(); });
 }
 
 void UserInfoController::onReady()
@@ -65,47 +69,41 @@ QCoro::Task<> UserInfoController::_initData()
 
 QCoro::Task<bool> UserInfoController::getCards(bool refresh)
 {
-    QPointer<UserInfoController> self(this);
     if (refresh) {
-        m_paging->restart();
-        page = 1;
-        cards.clear();
-        update({kCardsId});
+        const bool came = co_await m_paging->reload();
+        co_return came;
     }
-    const quint64 generation = m_paging->generation();
+    const bool came = co_await m_paging->loadMore();
+    co_return came;
+}
+
+QCoro::Task<ListPage> UserInfoController::fetch(int page)
+{
+    QPointer<UserInfoController> self(this);
     quser::KeyPageReq req;
     req.set_id(id);
     req.set_tp(0);
     req.set_page(page);
     req.set_pagesize(kPageSize);
     auto reply = co_await QelCard::to().getCards(req);
-    if (!self || !m_paging->isCurrent(generation))
-        co_return false;
-    // Code 4: no (more) cards.
-    if (reply.ok() && reply->code() == kNoCards) {
-        m_paging->nothingMore();
-        co_return false;
-    }
-    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取申请人健康档案失败")))) {
-        Loading::toast(failure);
-        co_return false;
-    }
-    for (const quser::CardInfo &card : reply->data())
-        cards.append(card);
-    m_paging->pageCame(reply->data_size());
-    ++page;
-    update({kCardsId});
-    co_return !reply->data().empty();
+    if (!self)
+        co_return ListPage::gone();
+    if (reply.ok() && reply->code() == kNoCards)
+        co_return ListPage::nothing();
+    if (const Failure failure = failureOf(reply, FailForm::op(fixedText("获取申请人健康档案失败"))))
+        co_return ListPage::failed(failure);
+    QList<quser::CardInfo> got(reply->data().begin(), reply->data().end());
+    co_return ListPage::records(cards, std::move(got), page, [this] { update({kCardsId}); });
 }
 
 QCoro::Task<> UserInfoController::onRefresh()
 {
-    co_await m_paging->refresh();
+    co_await getCards(true);
 }
 
 QCoro::Task<> UserInfoController::onLoading()
 {
-    co_await m_paging->loadMore();
+    co_await getCards(false);
 }
 
 void UserInfoController::onCardTap(qint64 cardId)

@@ -27,17 +27,20 @@ public:
     quser::Profile user;
     UserInfo userInfo;
     QList<quser::CardInfo> cards;
-    int page = 1; // the next card page
-    RefreshController *refreshCtrl;
     QString qrCode;
+
+    ListPagingController *paging() const { return m_paging; }
+    RefreshController *refreshCtrl() const { return m_paging->view(); }
+    // The next card page.
+    int page() const { return m_paging->page(); }
 
     void onReady() override;
     void onKeyRefresh() override;
 
     // Loads the profile and reads its Info record; the overlay shows a failure.
     QCoro::Task<> _initData();
-    // Loads one page of cards (the first, after emptying the list, when refreshing); true when
-    // cards came.
+    // Loads one page of cards: page 1 in place of the list when refreshing, else the next one.
+    // True when cards came.
     QCoro::Task<bool> getCards(bool refresh);
     QCoro::Task<> onRefresh();
     QCoro::Task<> onLoading();
@@ -47,5 +50,8 @@ public:
     int age() const;
 
 private:
+    // One page of the user's cards; Code 4 is no (more) cards.
+    QCoro::Task<ListPage> fetch(int page);
+
     ListPagingController *m_paging;
 };

@@ -207,7 +207,7 @@ QWidget *UserInfoPage::buildCardColumn()
         if (const quser::CardInfo *card = m_cardsModel->card(index))
             m_controller->onCardTap(card->id());
     });
-    column->addWidget(new RefreshView(m_cards, m_controller->refreshCtrl), 1);
+    column->addWidget(new RefreshView(m_cards, m_controller->refreshCtrl()), 1);
     return box;
 }
 

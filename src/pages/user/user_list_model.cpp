@@ -36,14 +36,31 @@ qint64 UserListModel::userId(int row) const
 UserListModel::Action UserListModel::actionAt(const QModelIndex &index) const
 {
     const quser::UserItem *found = recordAt(index);
-    if (!found)
-        return Action::none;
-    const quser::UserItem &user = *found;
-    if (index.column() == review)
+    return found ? actionOf(*found, index.column()) : Action::none;
+}
+
+UserListModel::Action UserListModel::actionOf(const quser::UserItem &user, int column)
+{
+    if (column == review)
         return UserIndexController::canApprove(user.cert()) ? Action::approve : Action::none;
-    if (index.column() == action)
+    if (column == action)
         return user.stat() == -1 ? Action::enable : Action::disable;
     return Action::none;
+}
+
+QString UserListModel::actionLabel(Action action)
+{
+    switch (action) {
+    case Action::approve:
+        return fixedText("审核通过");
+    case Action::enable:
+        return fixedText("激活");
+    case Action::disable:
+        return fixedText("禁用");
+    case Action::none:
+        break;
+    }
+    return {};
 }
 
 int UserListModel::columnCount(const QModelIndex &parent) const
@@ -85,17 +102,7 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
     const Action act = actionAt(index);
     switch (role) {
     case Qt::DisplayRole:
-        switch (act) {
-        case Action::approve:
-            return fixedText("审核通过");
-        case Action::enable:
-            return fixedText("激活");
-        case Action::disable:
-            return fixedText("禁用");
-        case Action::none:
-            return text(user, column);
-        }
-        return {};
+        return act == Action::none ? text(user, column) : actionLabel(act);
     case Qt::ToolTipRole:
         return column == nick || column == acct ? QVariant(text(user, column)) : QVariant();
     case Qt::ForegroundRole:

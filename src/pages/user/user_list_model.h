@@ -27,6 +27,11 @@ public:
     qint64 userId(int row) const;
     // The action of a button cell (review or action column); none elsewhere.
     Action actionAt(const QModelIndex &index) const;
+    // The same for a user's record and a column; the button's label.
+    static Action actionOf(const quser::UserItem &user, int column);
+    static QString actionLabel(Action action);
+    // The record drawn in a row, or null.
+    const quser::UserItem *user(const QModelIndex &index) const { return recordAt(index); }
 
     // The width of a column's title and the cell it spans (title plus the 10 between cells).
     static int titleWidth(int column);
