@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,10 +13,11 @@
 using CallMetadata = std::vector<std::pair<std::string, std::string>>;
 
 // What the transport says of one finished call: status 0 with the answer's bytes, or the transport
-// status code (-1 when the answer could not be read) with a readable reason.
+// status code (-1 when the answer could not be read) with the transport's own description, which
+// the call layer turns into its own error (api/rpc.h).
 struct CallOutcome {
     int status = 0;
-    QString error;
+    std::string details;
     std::string response;
 };
 
@@ -28,17 +30,20 @@ public:
         std::string target;   // host:port
         std::string rootCerts; // PEM; empty: the system's trusted roots
         int idleTimeoutMs = 0;
+        int maxAnswerBytes = 0; // the largest answer taken; 0: the transport's own limit
     };
 
     virtual ~CallTransport() = default;
 
     // A new connection with credentials of its own, so it never shares an older connection.
     virtual std::shared_ptr<void> openChannel(const ChannelOptions &options) = 0;
-    // Starts one unary call. The call's own objects are put in *keep, which the caller holds until
-    // done has run; done runs once, on a transport thread.
+    // Starts one unary call that ends by the deadline. The call's own objects are put in *keep, which
+    // the caller holds until done has run; done runs once, on a transport thread.
     virtual void unaryCall(const std::shared_ptr<void> &channel, const std::string &path, const std::string &request,
-                           const CallMetadata &metadata, std::shared_ptr<void> *keep,
-                           std::function<void(CallOutcome)> done) = 0;
+                           const CallMetadata &metadata, std::chrono::system_clock::time_point deadline,
+                           std::shared_ptr<void> *keep, std::function<void(CallOutcome)> done) = 0;
+    // Asks a call under way (its *keep) to end now; done still runs, soon.
+    virtual void cancel(const std::shared_ptr<void> &call) = 0;
 
     // The transport once loaded, else null; never waits.
     static CallTransport *loaded();

@@ -162,14 +162,19 @@ private:
     qint64 m_code = 0;
 };
 
-// The failure of a reply in the screen's form, or none when it answered Code 0.
+// The failure of a reply in the screen's form, or none when it answered Code 0. A call the user
+// stopped waiting for, and a change whose outcome is unknown (no answer by the deadline, or Esc after
+// it was sent), say so in their own words whatever the form: they are no failure of the backend's.
 template <class Resp>
 Failure failureOf(const Reply<Resp> &reply, const FailForm &form)
 {
     if (!reply.ok()) {
-        if (reply.error().guarded)
+        const CallError &error = reply.error();
+        if (error.guarded)
             return Failure::guarded();
-        return Failure::withText(form.thrownText(reply.error()));
+        if (error.outcomeUnknown || error.kind == CallError::Kind::cancelled)
+            return Failure::withText(error.message);
+        return Failure::withText(form.thrownText(error));
     }
     if (reply->code() == 0)
         return {};

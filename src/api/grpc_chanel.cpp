@@ -1,6 +1,7 @@
 #include "api/grpc_chanel.h"
 
 #include "api/call_transport.h"
+#include "i18n/fixed_texts.h"
 #include "services/services.h"
 
 #include <QDateTime>
@@ -71,13 +72,14 @@ std::shared_ptr<void> ChannelSource::channelForCall(QString *error)
         QFile ca(options.caFile);
         if (!ca.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = QStringLiteral("the certificate file %1 cannot be read").arg(options.caFile);
+                *error = fixedText("证书文件 %1 无法读取").arg(options.caFile);
             return nullptr;
         }
         channelOptions.rootCerts = ca.readAll().toStdString();
     }
     channelOptions.target = options.host.toStdString() + ":" + std::to_string(options.port);
     channelOptions.idleTimeoutMs = options.idleTimeoutMs;
+    channelOptions.maxAnswerBytes = options.maxAnswerBytes;
     channel = transport->openChannel(channelOptions);
     createdAt = now;
     ++generation;

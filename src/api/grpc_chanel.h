@@ -8,7 +8,8 @@
 
 struct ChannelSource;
 
-// The one TLS connection to the backend. No deadline, no keep-alive pings; the connection is
+// The one TLS connection to the backend. Every call has a deadline (a longer one for the one big
+// answer of an export) and answers are taken up to a limit; no keep-alive pings; the connection is
 // closed after five idle minutes and reopened by the next call; a connection older than the age
 // limit is replaced (with new credentials, so the old connection is really left) before the next
 // call.
@@ -20,6 +21,9 @@ public:
         QString caFile; // empty: the system's trusted roots
         int idleTimeoutMs = 300 * 1000;
         qint64 maxAgeSeconds = 3000;
+        int maxAnswerBytes = 64 << 20;
+        int callTimeoutMs = 30 * 1000;    // reads and changes
+        int exportTimeoutMs = 120 * 1000; // the applications of a date range, in one answer
     };
 
     explicit GrpcChanel(Options options);

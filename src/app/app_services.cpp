@@ -41,6 +41,9 @@ AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent
     channel.host = m_settings.host;
     channel.port = m_settings.port;
     channel.caFile = m_settings.caFile;
+    channel.maxAnswerBytes = m_settings.maxAnswerMb << 20;
+    channel.callTimeoutMs = m_settings.callTimeoutMs;
+    channel.exportTimeoutMs = m_settings.exportTimeoutMs;
     m_chanel = std::make_unique<GrpcChanel>(channel);
     GrpcChanel::setCurrent(m_chanel.get());
 }

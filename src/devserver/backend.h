@@ -101,8 +101,14 @@ struct TextLimit {
 // The message for a text over its limit, naming the field ("标签(Tags)最多100个字"); "" when it fits.
 std::string overLimit(const TextLimit &limit, std::string_view text);
 
-// What a list answer may weigh: half of the 4 MB a gRPC client takes by default.
-inline constexpr size_t kAnswerBudget = 2u << 20;
+// The largest answer the server sends: what a console takes by default (its [backend]
+// max_answer_mb), so that a whole date range of applications fits one answer.
+inline constexpr int kMaxAnswerBytes = 64 << 20;
+// The largest request it takes: the longest fields are tens of kilobytes.
+inline constexpr int kMaxRequestBytes = 4 << 20;
+// What a page of a list may weigh: a quarter of what a console takes by default, which leaves room
+// for consoles set to take less. A whole date range of applications may take all of it.
+inline constexpr size_t kAnswerBudget = size_t(kMaxAnswerBytes) / 4;
 // Makes a list answer (its repeated Data) fit kAnswerBudget when older data is larger than the limits
 // now allow: the longest texts of its rows are cut (JSON texts emptied, since a cut one would not
 // read), never the rows themselves, so that paging stays whole. Answers whether anything was cut.

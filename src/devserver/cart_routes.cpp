@@ -154,7 +154,7 @@ GetRequsResp getRequRange(const KeyPageReq &req, Call &call)
         RequInfo *q = r.add_data();
         readRequ(st, *q);
         size += q->ByteSizeLong() + 8;
-        if (size > kAnswerBudget)
+        if (size > size_t(kMaxAnswerBytes) - (64u << 10))
             return reply<GetRequsResp>(code::badInput, "时间范围内的申请单过多, 请缩短时间范围");
     }
     return r;

@@ -172,6 +172,8 @@ int RpcServer::start(const std::string &address, const std::string &certPem, con
     int port = 0;
     builder.AddListeningPort(address, grpc::SslServerCredentials(ssl), &port);
     builder.RegisterCallbackGenericService(m_service.get());
+    builder.SetMaxSendMessageSize(kMaxAnswerBytes);
+    builder.SetMaxReceiveMessageSize(kMaxRequestBytes);
     m_server = builder.BuildAndStart();
     if (!m_server)
         return 0;

@@ -15,36 +15,13 @@
 
 namespace {
 
-QString describeStatus(const grpc::Status &status)
-{
-    const QString message = QString::fromStdString(status.error_message());
-    switch (status.error_code()) {
-    case grpc::StatusCode::UNAVAILABLE:
-        if (message.contains(QLatin1String("certificate"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("handshake"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("Peer name"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("ssl"), Qt::CaseInsensitive))
-            return QStringLiteral("the backend's certificate could not be verified (%1)").arg(message);
-        return QStringLiteral("the backend cannot be reached (%1)").arg(message);
-    case grpc::StatusCode::UNAUTHENTICATED:
-        return QStringLiteral("the backend refused the sign-in (%1)").arg(message);
-    case grpc::StatusCode::DEADLINE_EXCEEDED:
-        return QStringLiteral("the backend did not answer in time (%1)").arg(message);
-    case grpc::StatusCode::UNIMPLEMENTED:
-        return QStringLiteral("the backend does not offer this call (%1)").arg(message);
-    default:
-        return QStringLiteral("the call failed with status %1 (%2)").arg(int(status.error_code())).arg(message);
-    }
-}
-
 struct Call {
     grpc::ClientContext context;
     grpc::ByteBuffer request;
     grpc::ByteBuffer response;
 };
 
-// No deadline and no keep-alive pings; the connection closes after the idle time and the next
-// call reopens it.
+// No keep-alive pings; the connection closes after the idle time and the next call reopens it.
 class GrpcTransport final : public CallTransport {
 public:
     std::shared_ptr<void> openChannel(const ChannelOptions &options) override
@@ -55,17 +32,20 @@ public:
         args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, options.idleTimeoutMs);
         args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
         args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+        if (options.maxAnswerBytes > 0)
+            args.SetMaxReceiveMessageSize(options.maxAnswerBytes);
         return grpc::CreateCustomChannel(options.target, grpc::SslCredentials(ssl), args);
     }
 
     void unaryCall(const std::shared_ptr<void> &channel, const std::string &path, const std::string &request,
-                   const CallMetadata &metadata, std::shared_ptr<void> *keep,
-                   std::function<void(CallOutcome)> done) override
+                   const CallMetadata &metadata, std::chrono::system_clock::time_point deadline,
+                   std::shared_ptr<void> *keep, std::function<void(CallOutcome)> done) override
     {
         auto call = std::make_shared<Call>();
         *keep = call;
         for (const auto &[key, value] : metadata)
             call->context.AddMetadata(key, value);
+        call->context.set_deadline(deadline);
         grpc::Slice slice(request.data(), request.size());
         call->request = grpc::ByteBuffer(&slice, 1);
 
@@ -81,14 +61,19 @@ public:
                                        outcome.response.append(reinterpret_cast<const char *>(s.begin()), s.size());
                                } else {
                                    outcome.status = -1;
-                                   outcome.error = QStringLiteral("the backend's answer could not be read");
                                }
                            } else {
                                outcome.status = int(status.error_code());
-                               outcome.error = describeStatus(status);
+                               outcome.details = status.error_message();
                            }
                            done(std::move(outcome));
                        });
+    }
+
+    void cancel(const std::shared_ptr<void> &call) override
+    {
+        if (call)
+            static_cast<Call *>(call.get())->context.TryCancel();
     }
 };
 

@@ -30,6 +30,10 @@ QString readText(const QSettings &ini, const QString &section, const QString &ke
     return v.toString();
 }
 
+// gRPC counts message sizes in an int.
+constexpr int kMaxAnswerMb = 2047;
+constexpr int kMaxTimeoutSeconds = 3600;
+
 AppSettings &currentSettings()
 {
     return Services::to("AppSettings").local<AppSettings>();
@@ -117,6 +121,30 @@ AppSettings AppSettings::load(const QString &path)
     } else {
         s.signingKey = key;
     }
+
+    const QString mbText = text("backend", "max_answer_mb", QString::number(s.maxAnswerMb));
+    const int mb = mbText.toInt(&ok);
+    if (!ok || mb < 1 || mb > kMaxAnswerMb)
+        s.problems << QStringLiteral("[backend] max_answer_mb \"%1\" is not a size from 1 to %2 (MB); using %3.")
+                          .arg(mbText)
+                          .arg(kMaxAnswerMb)
+                          .arg(s.maxAnswerMb);
+    else
+        s.maxAnswerMb = mb;
+    const auto seconds = [&](const char *key, int &ms) {
+        const QString secondsText = text("backend", key, QString::number(ms / 1000.0));
+        bool fine = false;
+        const double value = secondsText.toDouble(&fine);
+        if (!fine || !(value >= 0.05 && value <= kMaxTimeoutSeconds))
+            s.problems << QStringLiteral("[backend] %1 \"%2\" is not a number of seconds from 0.05 to %3; using %4.")
+                              .arg(QLatin1String(key), secondsText)
+                              .arg(kMaxTimeoutSeconds)
+                              .arg(ms / 1000.0);
+        else
+            ms = int(value * 1000 + 0.5);
+    };
+    seconds("call_timeout", s.callTimeoutMs);
+    seconds("export_timeout", s.exportTimeoutMs);
 
     s.superAdmin = text("accounts", "super_admin");
     s.defaultAccount = text("accounts", "default_account");

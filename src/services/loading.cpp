@@ -4,6 +4,8 @@
 #include "services/services.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -22,6 +24,9 @@ struct OverlayState {
     QString busyText;    // the text under the busy ring
     quint64 cancelId = 0; // the scope that onCancel cancels
     std::function<void()> onCancel;
+    QElapsedTimer clock;
+    QHash<quint64, qint64> shownSince;                          // live scope -> when it began, on clock
+    QHash<quint64, std::vector<std::weak_ptr<CallWait>>> calls; // live scope -> the calls started under it
     int waiting = 0;     // ended scopes in their dismiss wait
     bool blocked = false;
     QObject timers; // context of every pending timer: they go with the state
@@ -30,6 +35,33 @@ struct OverlayState {
 OverlayState &state()
 {
     return Services::to("Loading").local<OverlayState>();
+}
+
+// A call starting now belongs to the newest live scope.
+void attachCall(std::shared_ptr<CallWait> call)
+{
+    Services *services = Services::current();
+    OverlayState *s = services ? services->find<OverlayState>() : nullptr;
+    if (!s || s->live.isEmpty())
+        return;
+    auto &calls = s->calls[s->live.last()];
+    // Calls already answered go, so a long operation does not pile them up.
+    std::erase_if(calls, [](const std::weak_ptr<CallWait> &c) {
+        const auto held = c.lock();
+        return !held || !held->waiting();
+    });
+    calls.push_back(std::move(call));
+}
+
+bool waitsOnCall(const OverlayState &s, quint64 id)
+{
+    const auto it = s.calls.constFind(id);
+    if (it == s.calls.constEnd())
+        return false;
+    for (const auto &c : *it)
+        if (const auto held = c.lock(); held && held->waiting())
+            return true;
+    return false;
 }
 
 void setBlocked(bool blocked)
@@ -98,6 +130,8 @@ void release(quint64 id)
     auto &s = state();
     if (!s.live.removeOne(id))
         return;
+    s.shownSince.remove(id);
+    s.calls.remove(id);
     if (s.cancelId == id) {
         s.cancelId = 0;
         s.onCancel = nullptr;
@@ -238,6 +272,11 @@ Loading::Busy Loading::busy(const QString &status)
     auto &s = state();
     const quint64 id = ++s.lastBusyId;
     s.live.append(id);
+    if (!s.clock.isValid()) {
+        s.clock.start();
+        RpcEvents::instance().setCallWatcher(&attachCall);
+    }
+    s.shownSince.insert(id, s.clock.elapsed());
     setBlocked(true);
     showRing(status);
     return Busy(id);
@@ -267,7 +306,12 @@ void Loading::toast(const Failure &failure)
 bool Loading::cancellable()
 {
     const auto &s = state();
-    return s.onCancel && !s.live.isEmpty() && s.live.last() == s.cancelId;
+    if (s.live.isEmpty())
+        return false;
+    const quint64 newest = s.live.last();
+    if (s.onCancel && newest == s.cancelId)
+        return true;
+    return s.clock.elapsed() - s.shownSince.value(newest) >= s.timings.cancelAfterMs && waitsOnCall(s, newest);
 }
 
 bool Loading::cancel()
@@ -275,10 +319,18 @@ bool Loading::cancel()
     if (!cancellable())
         return false;
     auto &s = state();
-    std::function<void()> onCancel = std::move(s.onCancel);
-    s.onCancel = nullptr;
-    s.cancelId = 0;
-    onCancel();
+    const quint64 newest = s.live.last();
+    const std::vector<std::weak_ptr<CallWait>> calls = s.calls.value(newest);
+    if (s.onCancel && newest == s.cancelId) {
+        std::function<void()> onCancel = std::move(s.onCancel);
+        s.onCancel = nullptr;
+        s.cancelId = 0;
+        onCancel();
+    }
+    // Each resumes later, from the event loop, not inside this call.
+    for (const auto &c : calls)
+        if (const auto held = c.lock(); held && held->waiting())
+            held->stopWaiting();
     return true;
 }
 

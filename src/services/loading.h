@@ -25,12 +25,17 @@ public:
 // An operation that blocks input holds a Busy scope: input stays blocked while any scope lives and
 // comes back after the dismiss wait once the last one has ended, whatever path the operation took
 // (success, failure, early return, page closed).
+//
+// A call started while a scope is the newest belongs to that scope. Once the scope has been up for
+// the cancel delay while one of its calls is still awaited, Esc stops waiting: the call resumes at
+// once with a cancelled failure and its answer, should it still come, is dropped.
 class Loading {
 public:
     struct Timings {
         int markDelayMs = 500;    // success and error marks appear this long after they are asked for
         int displayMs = 2000;     // marks, errors and toasts stay this long
         int dismissWaitMs = 2000; // an ended busy scope waits this long before giving input back
+        int cancelAfterMs = 3000; // Esc stops waiting for a scope's calls once it has been up this long
     };
 
     enum class Shown { Nothing, Busy, Success, Error, Toast };
@@ -84,8 +89,9 @@ public:
     // The failure's text as a toast; nothing when the session guard speaks for it.
     static void toast(const Failure &failure);
 
-    // Whether the newest busy scope can be cancelled; cancel() runs its cancel action (true when
-    // there was one).
+    // Whether the newest busy scope can be cancelled: it has a cancel action, or it has been up for
+    // the cancel delay and waits on a call. cancel() runs its action and stops waiting for its calls
+    // (true when there was something to cancel).
     static bool cancellable();
     static bool cancel();
 

@@ -146,6 +146,14 @@ bool LoadingOverlay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString LoadingOverlay::shownText() const
+{
+    // Under the busy ring of an operation that can be cancelled, how to cancel it.
+    if (m_mode == Mode::Busy && Loading::cancellable())
+        return m_text + QLatin1Char('\n') + fixedText("按 Esc 取消");
+    return m_text;
+}
+
 void LoadingOverlay::paintEvent(QPaintEvent *)
 {
     if (m_mode == Mode::None)
@@ -157,9 +165,7 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
     const QFontMetrics fm(font);
     const int maxTextWidth = qMin(width() - 80, 420);
 
-    // Under the busy ring of an operation that can be cancelled, how to cancel it.
-    const QString text =
-        m_mode == Mode::Busy && Loading::cancellable() ? m_text + QLatin1Char('\n') + fixedText("按 Esc 取消") : m_text;
+    const QString text = shownText();
     const QRect textBounds =
         text.isEmpty() ? QRect()
                        : fm.boundingRect(QRect(0, 0, maxTextWidth, 2000), Qt::AlignCenter | Qt::TextWordWrap, text);

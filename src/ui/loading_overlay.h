@@ -26,6 +26,8 @@ public:
     enum class Mode { None, Busy, Success, Error, Toast };
     Mode mode() const { return m_mode; }
     QString text() const { return m_text; }
+    // What the overlay shows: the text, under the busy ring with how to cancel when that can be done.
+    QString shownText() const;
     bool isBlocking() const { return m_blocked; }
 
 protected:

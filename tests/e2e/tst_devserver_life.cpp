@@ -7,6 +7,7 @@
 #include "support/devserver_fixture.h"
 #include "support/test_env.h"
 
+#include "devserver/backend.h"
 #include "devserver/db.h"
 
 #include <QFileInfo>
@@ -261,11 +262,13 @@ private slots:
     {
         DevServer server(true);
         QVERIFY2(server.start(), qPrintable(server.lastError()));
-        // Two projects of merchant 1 with 3 MB of tags and introduction each, from before the limits.
+        // Two projects of merchant 1 whose tags and introduction, from before the limits, together
+        // weigh half as much again as a list answer may.
         QVERIFY(server.stop());
+        const size_t bigSize = devserver::kAnswerBudget * 3 / 8;
         {
             devserver::Db db((server.dataDir() + QStringLiteral("/qel.db")).toStdString());
-            const std::string big(3 << 20, 'x');
+            const std::string big(bigSize, 'x');
             db.lock().run("UPDATE goods SET tags=?1, intro=?1 WHERE id IN (SELECT id FROM goods WHERE sid=1 ORDER BY "
                           "id DESC LIMIT 2)",
                           big);
@@ -283,10 +286,10 @@ private slots:
             QVERIFY2(page.ok(), qPrintable(page.error().message));
             QCOMPARE(page->code(), qint64(0));
             QVERIFY(page->data_size() >= 3);
-            QVERIFY(page->ByteSizeLong() <= 2u << 20);
+            QVERIFY(page->ByteSizeLong() <= devserver::kAnswerBudget);
             int cut = 0;
             for (const auto &g : page->data())
-                cut += g.tags().size() < (3u << 20) && g.tags().size() > 1000;
+                cut += g.tags().size() < bigSize && g.tags().size() > 1000;
             QCOMPARE(cut, 2); // shortened, still there
         }
         QVERIFY(server.log().contains(QStringLiteral("cut to fit")));

@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -52,13 +53,13 @@ public:
     void OnReadDone(bool ok) override
     {
         if (!ok) {
-            Finish(grpc::Status(grpc::StatusCode::INTERNAL, "no request"));
+            finishOnce(grpc::Status(grpc::StatusCode::INTERNAL, "no request"));
             return;
         }
         const std::string path = m_context->method();
         const auto *method = methodFor(path);
         if (!method) {
-            Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "unknown method " + path));
+            finishOnce(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "unknown method " + path));
             return;
         }
         std::shared_ptr<google::protobuf::Message> request = newMessage(method->input_type());
@@ -68,7 +69,7 @@ public:
             for (const auto &s : slices)
                 bytes.append(reinterpret_cast<const char *>(s.begin()), s.size());
         if (!request->ParseFromString(bytes)) {
-            Finish(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "undecodable request"));
+            finishOnce(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "undecodable request"));
             return;
         }
         FakeBackend::Recorded rec;
@@ -81,9 +82,16 @@ public:
         // a test saw this one arrive cannot take its answer.
         FakeBackend::Step step = m_backend->takeStep(path);
         m_backend->record(std::move(rec));
+        if (step.kind == FakeBackend::Step::Silent) {
+            // Answered only by OnCancel, once the caller gives up.
+            m_silent = true;
+            if (m_cancelled)
+                finishOnce(grpc::Status(grpc::StatusCode::CANCELLED, "the caller gave up"));
+            return;
+        }
         auto answer = [this, step, request, metadata, method]() {
             if (step.kind == FakeBackend::Step::Fail) {
-                Finish(grpc::Status(grpc::StatusCode(step.statusCode), step.message));
+                finishOnce(grpc::Status(grpc::StatusCode(step.statusCode), step.message));
                 return;
             }
             std::string out;
@@ -99,6 +107,8 @@ public:
                     response = newMessage(method->output_type());
                 response->SerializeToString(&out);
             }
+            if (m_finished.exchange(true))
+                return;
             grpc::Slice slice(out.data(), out.size());
             m_response = grpc::ByteBuffer(&slice, 1);
             StartWriteAndFinish(&m_response, grpc::WriteOptions(), grpc::Status::OK);
@@ -110,13 +120,28 @@ public:
     }
 
     void OnWriteDone(bool) override {}
+    void OnCancel() override
+    {
+        m_cancelled = true;
+        if (m_silent)
+            finishOnce(grpc::Status(grpc::StatusCode::CANCELLED, "the caller gave up"));
+    }
     void OnDone() override { delete this; }
 
 private:
+    void finishOnce(const grpc::Status &status)
+    {
+        if (!m_finished.exchange(true))
+            Finish(status);
+    }
+
     FakeBackend *m_backend;
     grpc::GenericCallbackServerContext *m_context;
     grpc::ByteBuffer m_request;
     grpc::ByteBuffer m_response;
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_cancelled{false};
 };
 
 class Service final : public grpc::CallbackGenericService {
@@ -139,10 +164,14 @@ std::string FakeBackend::Recorded::value(const std::string &key) const
     return it == metadata.end() ? std::string() : it->second;
 }
 
-FakeBackend::FakeBackend()
+FakeBackend::FakeBackend(const std::vector<std::string> &certificateNames)
 {
     const tls::PemPair ca = tls::makeAuthority("Qel Test Authority", 2);
-    const tls::PemPair server = tls::makeServerCertificate(ca, {"localhost"}, {"127.0.0.1"}, 2);
+    std::vector<std::string> addresses;
+    for (const auto &name : certificateNames)
+        if (name == "localhost")
+            addresses.push_back("127.0.0.1");
+    const tls::PemPair server = tls::makeServerCertificate(ca, certificateNames, addresses, 2);
     const tls::PemPair foreign = tls::makeAuthority("Some Other Authority", 2);
     m_caFile = m_dir.filePath(QStringLiteral("ca.pem"));
     m_foreignCaFile = m_dir.filePath(QStringLiteral("foreign-ca.pem"));
@@ -211,6 +240,13 @@ void FakeBackend::replyRaw(const std::string &path, const std::string &bytes)
     Step s;
     s.kind = Step::Raw;
     s.raw = bytes;
+    addStep(path, std::move(s));
+}
+
+void FakeBackend::silence(const std::string &path)
+{
+    Step s;
+    s.kind = Step::Silent;
     addStep(path, std::move(s));
 }
 

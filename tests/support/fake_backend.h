@@ -36,7 +36,8 @@ public:
         std::string value(const std::string &key) const;
     };
 
-    FakeBackend();
+    // The server's certificate names these hosts (and 127.0.0.1 when it names localhost).
+    explicit FakeBackend(const std::vector<std::string> &certificateNames = {"localhost"});
     ~FakeBackend();
 
     int port() const { return m_port; }
@@ -52,6 +53,8 @@ public:
     void fail(const std::string &path, int statusCode, const std::string &message, int delayMs = 0);
     // Answers these bytes as they are, whatever the method's response type.
     void replyRaw(const std::string &path, const std::string &bytes);
+    // Takes the request and never answers; the call ends when the caller gives up on it.
+    void silence(const std::string &path);
     void clearScripts();
 
     std::vector<Recorded> requests(const std::string &path = {}) const;
@@ -69,7 +72,7 @@ public:
 
     // Used by the server side.
     struct Step {
-        enum Kind { Reply, Handle, Fail, Raw } kind = Reply;
+        enum Kind { Reply, Handle, Fail, Raw, Silent } kind = Reply;
         std::string raw;
         std::shared_ptr<google::protobuf::Message> response;
         Handler handler;

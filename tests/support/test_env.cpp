@@ -173,6 +173,9 @@ void TestEnv::init()
     options.host = settings.host;
     options.port = settings.port;
     options.caFile = settings.caFile;
+    options.maxAnswerBytes = settings.maxAnswerMb << 20;
+    options.callTimeoutMs = settings.callTimeoutMs;
+    options.exportTimeoutMs = settings.exportTimeoutMs;
     chanel = std::make_unique<GrpcChanel>(options);
     GrpcChanel::setCurrent(chanel.get());
     if (loadTransport) {

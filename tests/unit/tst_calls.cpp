@@ -5,14 +5,20 @@
 #include "api/qel_cata.h"
 #include "api/qel_shop.h"
 #include "api/qel_user.h"
+#include "i18n/translation.h"
 #include "support/test_env.h"
+#include "tls/cert_authority.h"
 #include "utils/runtime_module.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <set>
@@ -133,6 +139,67 @@ int freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort(); // closed again when probe goes
+}
+
+// What answers a connection when something else than the backend listens at its address.
+void answerWith(QTcpServer &server, QByteArray answer)
+{
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, answer] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            // Without an answer the connection is held open and nothing is said.
+            if (answer.isEmpty())
+                continue;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer] {
+                socket->readAll();
+                socket->write(answer);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+}
+
+// A listener on loopback that accepts and stays silent, or answers with these bytes and closes.
+class StrangerServer final : public QTcpServer {
+public:
+    explicit StrangerServer(const QByteArray &answer)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        answerWith(*this, answer);
+    }
+};
+
+// A web server over TLS with a certificate the console trusts, speaking HTTP/1.1 only.
+class HttpsServer final : public QSslServer {
+public:
+    explicit HttpsServer(const QString &caFile)
+    {
+        const tls::PemPair ca = tls::makeAuthority("Web Authority", 2);
+        const tls::PemPair cert = tls::makeServerCertificate(ca, {"localhost"}, {"127.0.0.1"}, 2);
+        QFile file(caFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(ca.certPem.data(), qint64(ca.certPem.size()));
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificate(QSslCertificate(QByteArray::fromStdString(cert.certPem)));
+        conf.setPrivateKey(QSslKey(QByteArray::fromStdString(cert.keyPem), QSsl::Ec));
+        conf.setAllowedNextProtocols({QByteArrayLiteral("http/1.1")});
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        setSslConfiguration(conf);
+        listen(QHostAddress::LocalHost, 0);
+        answerWith(*this, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+};
+
+// Applications of about 1 KB each, in one answer of rows x 1 KB.
+qcart::GetRequsResp applications(int rows)
+{
+    qcart::GetRequsResp resp;
+    for (int i = 0; i < rows; ++i) {
+        auto *r = resp.add_data();
+        r->set_id(i + 1);
+        r->set_sn("R20260101-" + std::to_string(100000 + i));
+        r->set_due(std::string(1000, char('a' + i % 26)));
+    }
+    return resp;
 }
 
 } // namespace
@@ -272,53 +339,208 @@ private slots:
         QCOMPARE(serverCodeText(*reply), QStringLiteral("服务器开小差儿了(3)"));
     }
 
+    // Each way a call can end without an answer is named for what it is, in both languages.
     void transportFailures_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("wording");
-        QTest::newRow("dead port") << "dead" << 14 << "cannot be reached";
-        QTest::newRow("untrusted certificate") << "untrusted" << 14 << "certificate";
-        QTest::newRow("unreadable certificate file") << "nofile" << -1 << "cannot be read";
-        QTest::newRow("refused token") << "unauth" << 16 << "refused";
-        QTest::newRow("unreadable answer") << "garbage" << -1 << "could not be read";
+        QTest::addColumn<QString>("zh");
+        QTest::addColumn<QString>("en");
+        using K = CallError::Kind;
+        QTest::newRow("closed port") << "closed" << int(K::noConnection) << 14 << "无法连接服务器 %1"
+                                     << "cannot connect to the backend at %1";
+        QTest::newRow("accepts and stays silent") << "silent" << int(K::timeout) << 4 << "服务器未在 0.4 秒内应答"
+                                                  << "the backend did not answer within 0.4 seconds";
+        QTest::newRow("answers garbage") << "garbage" << int(K::notProtocol) << 14 << "%1 的应答不是后台服务的协议"
+                                         << "what answers at %1 does not speak the backend's protocol";
+        QTest::newRow("answers plain HTTP") << "http" << int(K::notProtocol) << 14 << "%1 的应答不是后台服务的协议"
+                                            << "what answers at %1 does not speak the backend's protocol";
+        QTest::newRow("HTTPS without HTTP/2") << "https" << int(K::notProtocol) << 14 << "%1 的应答不是后台服务的协议"
+                                              << "what answers at %1 does not speak the backend's protocol";
+        QTest::newRow("untrusted certificate") << "untrusted" << int(K::certificate) << 14 << "服务器证书无法验证(%1)"
+                                               << "the certificate of the backend at %1 could not be verified";
+        QTest::newRow("another host's certificate") << "otherhost" << int(K::hostName) << 14 << "服务器证书不属于 %1"
+                                                    << "the backend's certificate is not for %1";
+        QTest::newRow("unreadable certificate file") << "nofile" << int(K::refused) << -1 << "证书文件 %2 无法读取"
+                                                     << "the certificate file %2 cannot be read";
+        QTest::newRow("backend says it is unavailable")
+            << "unavailable" << int(K::noConnection) << 14 << "服务器暂不可用(shutting down)"
+            << "the backend is not available (shutting down)";
+        QTest::newRow("refused token") << "unauth" << int(K::unauthenticated) << 16 << "服务器拒绝了登录信息"
+                                       << "the backend refused the sign-in";
+        QTest::newRow("unreadable answer") << "garbage answer" << int(K::unreadable) << -1 << "服务器的应答无法读取"
+                                           << "the backend's answer could not be read";
     }
     void transportFailures()
     {
-        QFETCH(QString, kind);
+        QFETCH(QString, server);
+        QFETCH(int, kind);
         QFETCH(int, status);
-        QFETCH(QString, wording);
+        QFETCH(QString, zh);
+        QFETCH(QString, en);
         GrpcChanel::Options options = m_env->chanel->options();
-        if (kind == "dead")
+        options.callTimeoutMs = 400;
+        std::unique_ptr<QTcpServer> stranger;
+        std::unique_ptr<FakeBackend> otherHost;
+        if (server == "closed") {
             options.port = freePort();
-        else if (kind == "untrusted")
+        } else if (server == "silent") {
+            stranger = std::make_unique<StrangerServer>(QByteArray());
+        } else if (server == "garbage") {
+            stranger = std::make_unique<StrangerServer>(QByteArray("\x17\x03\x03\xff\xff garbage", 14));
+        } else if (server == "http") {
+            stranger = std::make_unique<StrangerServer>(
+                QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+        } else if (server == "https") {
+            options.caFile = m_env->path("web-ca.pem");
+            stranger = std::make_unique<HttpsServer>(options.caFile);
+        } else if (server == "untrusted") {
             options.caFile = m_backend->foreignCaFile();
-        else if (kind == "nofile")
+        } else if (server == "otherhost") {
+            otherHost = std::make_unique<FakeBackend>(std::vector<std::string>{"other.example"});
+            options.port = otherHost->port();
+            options.caFile = otherHost->caFile();
+        } else if (server == "nofile") {
             options.caFile = m_env->path("missing-ca.pem");
-        else if (kind == "unauth")
+        } else if (server == "unavailable") {
+            m_backend->fail("/quser.User/GetUser", 14, "shutting down");
+        } else if (server == "unauth") {
             m_backend->fail("/quser.User/GetUser", 16, "token expired");
-        else if (kind == "garbage")
+        } else if (server == "garbage answer") {
             m_backend->replyRaw("/quser.User/GetUser", std::string("\x12\x02\xff\xfe", 4));
-        GrpcChanel chanel(options);
-        GrpcChanel::setCurrent(&chanel);
-        QSignalSpy unauthenticated(&RpcEvents::instance(), &RpcEvents::unauthenticated);
+        }
+        if (stranger)
+            options.port = stranger->serverPort();
+        const QString target = QStringLiteral("localhost:%1").arg(options.port);
 
-        quser::IDReq req;
-        req.set_id(1);
-        const auto reply = runAwait(QelUser::to().getUser(req));
-        GrpcChanel::setCurrent(m_env->chanel.get());
+        for (const QString &lang : {QStringLiteral("zh"), QStringLiteral("en")}) {
+            Translation::setLanguage(lang);
+            GrpcChanel chanel(options);
+            GrpcChanel::setCurrent(&chanel);
+            QSignalSpy unauthenticated(&RpcEvents::instance(), &RpcEvents::unauthenticated);
+            quser::IDReq req;
+            req.set_id(1);
+            const auto reply = runAwait(QelUser::to().getUser(req));
+            GrpcChanel::setCurrent(m_env->chanel.get());
+            Translation::setLanguage(QStringLiteral("zh"));
+            QVERIFY(!reply.ok());
+            QCOMPARE(int(reply.error().kind), kind);
+            QCOMPARE(reply.error().status, status);
+            QCOMPARE(reply.error().message,
+                     QString(lang == "zh" ? zh : en).replace("%1", target).replace("%2", options.caFile));
+            QVERIFY(!reply.error().outcomeUnknown);
+            // The screens' words come first; the announcement comes after the caller has read its reply.
+            QCOMPARE(failureOf(reply, FailForm::server().thrown(QStringLiteral("err_app"))).text(),
+                     QStringLiteral("系统错误:") + reply.error().message);
+            QCOMPARE(unauthenticated.count(), 0);
+            if (server == "unauth")
+                QTRY_COMPARE_WITH_TIMEOUT(unauthenticated.count(), 1, 2000);
+            else
+                QTest::qWait(20);
+            QCOMPARE(unauthenticated.count(), server == "unauth" ? 1 : 0);
+        }
+    }
+
+    // Answers of any size the settings allow, and a text naming the size and the limit beyond it.
+    void answersUpToTheLimit_data()
+    {
+        QTest::addColumn<int>("limitMb");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("10 MB under the default limit") << 64 << true;
+        QTest::newRow("10 MB over a limit of 8 MB") << 8 << false;
+    }
+    void answersUpToTheLimit()
+    {
+        QFETCH(int, limitMb);
+        QFETCH(bool, taken);
+        const qcart::GetRequsResp big = applications(10 * 1024);
+        QVERIFY(big.ByteSizeLong() > size_t(10 << 20));
+        m_backend->reply("/qcart.Requ/GetRequRange", big);
+        AppSettings settings = m_env->settings;
+        QCOMPARE(settings.maxAnswerMb, 64);
+        settings.maxAnswerMb = limitMb;
+        TestEnv env(settings);
+        const auto reply = runAwait(QelRequ::to().getRequRange(qcart::KeyPageReq()));
+        if (taken) {
+            QVERIFY2(reply.ok(), qPrintable(reply.error().message));
+            QCOMPARE(reply->data_size(), big.data_size());
+            QCOMPARE(reply->data(10239).due(), big.data(10239).due());
+            return;
+        }
         QVERIFY(!reply.ok());
-        QCOMPARE(reply.error().status, status);
-        QVERIFY2(reply.error().message.contains(wording), qPrintable(reply.error().message));
-        // The announcement comes after the caller has read its reply.
-        QCOMPARE(unauthenticated.count(), 0);
-        if (kind == "unauth")
-            QTRY_COMPARE_WITH_TIMEOUT(unauthenticated.count(), 1, 2000);
+        QCOMPARE(reply.error().kind, CallError::Kind::tooLarge);
+        const QString size = QString::number(double(big.ByteSizeLong()) / (1 << 20), 'f', 1);
+        QCOMPARE(reply.error().message, QStringLiteral("应答过大(%1 MB，上限 8 MB)").arg(size));
+        QCOMPARE(failureOf(reply, FailForm::server()).text(),
+                 QStringLiteral("服务器开小差儿了:应答过大(%1 MB，上限 8 MB)").arg(size));
+    }
+
+    // A backend that takes the request and never answers: every call ends at its deadline from the
+    // settings. A read fails as not answered in time; a change says its outcome is unknown; the
+    // export's one answer has a deadline of its own.
+    void silentBackendEndsEveryCallAtItsDeadline_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read") << "/qshop.Shop/GetShop" << false << "服务器开小差儿了:服务器未在 0.3 秒内应答";
+        QTest::newRow("change") << "/qshop.Shop/SetShop" << true << "服务器未在 0.3 秒内应答，结果未知，请刷新后查看";
+        QTest::newRow("export") << "/qcart.Requ/GetRequRange" << false << "服务器开小差儿了:服务器未在 0.5 秒内应答";
+    }
+    void silentBackendEndsEveryCallAtItsDeadline()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, unknown);
+        QFETCH(QString, text);
+        const QString ini = m_env->path("console.ini");
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[backend]\nhost=localhost\nport=%1\nca_file=%2\nsigning_key=%3\ncall_timeout=0.3\n"
+                                  "export_timeout=0.5\n")
+                       .arg(m_backend->port())
+                       .arg(m_backend->caFile(), QString::fromLatin1(TestEnv::kSigningKey))
+                       .toUtf8());
+        file.close();
+        TestEnv env(AppSettings::load(ini));
+        QCOMPARE(env.chanel->options().callTimeoutMs, 300);
+        QCOMPARE(env.chanel->options().exportTimeoutMs, 500);
+        m_backend->silence(path.toStdString());
+        const auto outcome = [](const auto &reply, const FailForm &form) {
+            return std::make_pair(reply.ok() ? CallError() : reply.error(), failureOf(reply, form));
+        };
+        std::pair<CallError, Failure> seen;
+        if (path.endsWith("GetShop"))
+            seen = outcome(runAwait(QelShop::to().getShop(qshop::IDReq())), FailForm::server());
+        else if (path.endsWith("SetShop"))
+            seen = outcome(runAwait(QelShop::to().setShop(qshop::ShopInfo())), FailForm::op("保存失败"));
         else
-            QTest::qWait(20);
-        QCOMPARE(unauthenticated.count(), kind == "unauth" ? 1 : 0);
-        QCOMPARE(thrownText(QStringLiteral("err_app"), reply.error()),
-                 QStringLiteral("系统错误:") + reply.error().message);
+            seen = outcome(runAwait(QelRequ::to().getRequRange(qcart::KeyPageReq())), FailForm::server());
+        QCOMPARE(m_backend->requests(path.toStdString()).size(), size_t(1));
+        QCOMPARE(seen.first.kind, CallError::Kind::timeout);
+        QCOMPARE(seen.first.outcomeUnknown, unknown);
+        QVERIFY(seen.second.failed());
+        QCOMPARE(seen.second.text(), text);
+    }
+
+    // Which calls change what the backend stores: their outcome is unknown when no answer comes.
+    void callPurposes()
+    {
+        const std::set<std::string> changes = {
+            "SetACL",     "AddActor",    "DelActor",    "AddShop",   "SetShop", "DelShop", "AddGoods",
+            "SetGoods",   "SetGoodsInt", "SetGoodsStr", "DelGoods",  "DelStar", "Regist",  "SetPasswd",
+            "SetUserInt", "AddCard",     "SetCard",     "DelCard",   "AddCata", "SetCata", "DelCata",
+            "AddTag",     "SetTagInt",   "DelTag",      "MioRemove", "ActRequ"};
+        int changing = 0;
+        for (const auto &c : allCases()) {
+            const std::string method = c.path.substr(c.path.rfind('/') + 1);
+            const CallPurpose expected = method == "GetRequRange" ? CallPurpose::bulk
+                                         : changes.count(method)  ? CallPurpose::change
+                                                                  : CallPurpose::read;
+            QVERIFY2(callPurpose(c.path) == expected, c.path.c_str());
+            changing += expected == CallPurpose::change;
+        }
+        QCOMPARE(changing, int(changes.size()));
     }
 
     // A damaged installation is named in the call's failure, not a crash.

@@ -10,6 +10,33 @@
 
 #include <optional>
 
+namespace {
+
+// A call as the overlay sees it: waiting until answered or stopped.
+class FakeWait final : public CallWait {
+public:
+    bool answered = false;
+    int stopped = 0;
+    bool waiting() const override { return !answered && stopped == 0; }
+    void stopWaiting() override { ++stopped; }
+};
+
+std::shared_ptr<FakeWait> startCall()
+{
+    auto call = std::make_shared<FakeWait>();
+    RpcEvents::instance().callStarted(call);
+    return call;
+}
+
+Loading::Timings withCancelAfter(int ms)
+{
+    Loading::Timings t{100, 300, 200};
+    t.cancelAfterMs = ms;
+    return t;
+}
+
+} // namespace
+
 class TestLoading : public QObject {
     Q_OBJECT
 private:
@@ -177,6 +204,61 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_view->lastText("error"), QStringLiteral("保存失败:x"), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->blocked, 1000);
+    }
+
+    // Esc stops waiting for the calls of the newest scope once it has been up for the cancel delay;
+    // calls of an older scope, answered calls and calls under no scope are not its to stop.
+    void escStopsWaitingForTheNewestScopesCalls()
+    {
+        Loading::setTimings(withCancelAfter(60000));
+        const auto unscoped = startCall();
+        QVERIFY(!Loading::cancellable());
+        std::optional<Loading::Busy> older(Loading::busy());
+        const auto olderCall = startCall();
+        Loading::Busy newest = Loading::busy();
+        QVERIFY(!Loading::cancellable()); // the newest waits on nothing
+        const auto answered = startCall();
+        answered->answered = true;
+        QVERIFY(!Loading::cancellable());
+        const auto waited = startCall();
+        QVERIFY(!Loading::cancellable()); // up for less than the delay
+        QVERIFY(!Loading::cancel());
+        QCOMPARE(waited->stopped, 0);
+
+        Loading::setTimings(withCancelAfter(0));
+        QVERIFY(Loading::cancellable());
+        QVERIFY(Loading::cancel());
+        QCOMPARE(waited->stopped, 1);
+        QCOMPARE(answered->stopped, 0);
+        QCOMPARE(olderCall->stopped, 0);
+        QCOMPARE(unscoped->stopped, 0);
+        // Nothing left to stop; the scope itself goes on until its operation ends it.
+        QVERIFY(!Loading::cancellable());
+        QVERIFY(newest.active());
+
+        // Once the newest ends, the older one's call may be stopped.
+        newest.end();
+        QVERIFY(Loading::cancellable());
+        QVERIFY(Loading::cancel());
+        QCOMPARE(olderCall->stopped, 1);
+        older->end();
+        QVERIFY(!Loading::cancellable());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->blocked, 1000);
+    }
+
+    // An operation's own cancel action and its calls go together under one Esc, at once.
+    void ownCancelActionAndCallsTogether()
+    {
+        Loading::setTimings(withCancelAfter(60000));
+        Loading::Busy busy = Loading::busy();
+        const auto call = startCall();
+        bool cancelled = false;
+        busy.setCancel([&cancelled] { cancelled = true; });
+        QVERIFY(Loading::cancellable()); // an action of its own needs no delay
+        QVERIFY(Loading::cancel());
+        QVERIFY(cancelled);
+        QCOMPARE(call->stopped, 1);
+        QVERIFY(!Loading::cancellable());
     }
 
     // The check every test ends with: a scope that never ends fails the test it was left in.

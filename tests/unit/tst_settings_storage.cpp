@@ -104,6 +104,46 @@ private slots:
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
     }
 
+    // How long calls wait and how large an answer may be; a value that is no such figure is told
+    // and the default used.
+    void callLimits_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("maxAnswerMb");
+        QTest::addColumn<int>("callTimeoutMs");
+        QTest::addColumn<int>("exportTimeoutMs");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("defaults") << QByteArray() << 64 << 30000 << 120000 << QStringList();
+        QTest::newRow("set") << QByteArray("max_answer_mb=128\ncall_timeout=12.5\nexport_timeout=600\n") << 128 << 12500
+                             << 600000 << QStringList();
+        QTest::newRow("not figures") << QByteArray("max_answer_mb=lots\ncall_timeout=soon\n") << 64 << 30000 << 120000
+                                     << QStringList{"max_answer_mb \"lots\"", "call_timeout \"soon\""};
+        QTest::newRow("out of range") << QByteArray("max_answer_mb=0\ncall_timeout=0\nexport_timeout=-5\n") << 64
+                                      << 30000 << 120000
+                                      << QStringList{"max_answer_mb \"0\"", "call_timeout \"0\"",
+                                                     "export_timeout \"-5\""};
+        QTest::newRow("beyond what the transport counts")
+            << QByteArray("max_answer_mb=4096\ncall_timeout=86400\n") << 64 << 30000 << 120000
+            << QStringList{"max_answer_mb \"4096\"", "call_timeout \"86400\""};
+    }
+    void callLimits()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, maxAnswerMb);
+        QFETCH(int, callTimeoutMs);
+        QFETCH(int, exportTimeoutMs);
+        QFETCH(QStringList, problems);
+        const QString path = m_dir.filePath(QStringLiteral("limits-%1.ini").arg(QTest::currentDataTag()));
+        writeText(path, "[backend]\nsigning_key=abcdefghijklmnopqrstuvwxyz012345\n" + lines);
+        const AppSettings s = AppSettings::load(path);
+        QCOMPARE(s.maxAnswerMb, maxAnswerMb);
+        QCOMPARE(s.callTimeoutMs, callTimeoutMs);
+        QCOMPARE(s.exportTimeoutMs, exportTimeoutMs);
+        QCOMPARE(s.problems.size(), problems.size());
+        for (const QString &p : problems)
+            QVERIFY2(s.problems.join('\n').contains(p), qPrintable(s.problems.join('\n')));
+    }
+
     void environmentOverrides()
     {
         const QString path = m_dir.filePath(QStringLiteral("env.ini"));

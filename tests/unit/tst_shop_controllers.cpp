@@ -200,7 +200,7 @@ private slots:
         QTest::addColumn<bool>("transport");
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << false << "获取数据失败:(3)没有商家管理权限";
-        QTest::newRow("no answer") << true << "服务器开小差儿了:the backend cannot be reached (backend down)";
+        QTest::newRow("no answer") << true << "服务器开小差儿了:服务器暂不可用(backend down)";
     }
     void failuresKeepTheGrid()
     {
