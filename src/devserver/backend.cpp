@@ -160,7 +160,7 @@ ListScope wholeOrPage(int64_t page, int64_t pageSize, int64_t maxRows, const cha
 {
     if (pageSize <= 0)
         return {Paging{maxRows + 1, 0}, ListRules{subject, "", maxRows}};
-    return {paging(page, pageSize, maxRows, maxRows), kPageRules};
+    return {paging(page, pageSize, maxRows, std::min<int64_t>(maxRows, 1000)), kPageRules};
 }
 
 } // namespace devserver

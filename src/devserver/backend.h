@@ -203,7 +203,7 @@ Paging paging(int64_t page, int64_t pageSize, int64_t fallback, int64_t maxSize 
 
 // A list that a console reads in one answer when it sends no page size: every row, at most
 // `maxRows` (the statement is asked for one more, and a longer list is refused); with a page size,
-// that page.
+// that page (of 1000 rows at most).
 struct ListScope {
     Paging page;
     ListRules rules;
