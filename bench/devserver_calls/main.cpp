@@ -1,14 +1,18 @@
 // Measures qel-devserver from a separate client process: unary calls per second and p50/p99
 // latency for Login and for GetRequByShop pages of 100, with HasAcct (the cheapest call: signature
 // check and one indexed lookup) as the baseline of transport and checks; then HasAcct and
-// GetRequByShop again while other clients flood the server with wrong passwords.
+// GetRequByShop again while other clients flood the server with wrong passwords. Last, the demo's
+// applications are copied until there are `scale` times as many, and page 1 and a deep page of the
+// merchant with the most applications are measured. "server ms" is the processor time the server
+// used during a measurement divided by its calls (while flooding, the flood's included).
 //
 //   bench_devserver_calls [--server PATH] [--threads N] [--logins N] [--pages N] [--baseline N]
-//                         [--flood N]
+//                         [--flood N] [--scale N] [--deep PAGE]
 #include "qcart.grpc.pb.h"
 #include "quser.grpc.pb.h"
 
 #include <grpcpp/grpcpp.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -26,9 +30,10 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <sys/prctl.h>
 #include <mutex>
+#include <sys/prctl.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,7 +46,9 @@ struct Options {
     int logins = 200;
     int pages = 2000;
     int baseline = 4000;
-    int flood = 8; // threads sending wrong passwords during the last measurements
+    int flood = 8;   // threads sending wrong passwords during the flood measurements
+    int scale = 100; // the applications multiplied for the deep pages
+    int deep = 30;   // the page measured beside page 1
 };
 
 struct Connection {
@@ -74,15 +81,32 @@ struct Result {
     int calls = 0;
     int failed = 0;
     double seconds = 0;
+    double serverCpuMs = 0; // the server's processor time per call
     std::vector<double> latenciesMs;
 };
 
-// Runs `calls` calls spread over `threads` threads, each call timed on its own.
-Result measure(const std::string &name, int calls, int threads, const std::function<bool()> &call)
+// Processor time a process has used so far (user and system), in seconds.
+double cpuSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Runs `calls` calls spread over `threads` threads, each call timed on its own, and counts the
+// server's processor time they took.
+Result measure(qint64 server, const std::string &name, int calls, int threads, const std::function<bool()> &call)
 {
     Result r;
     r.name = name;
     r.calls = calls;
+    const double cpuBefore = cpuSeconds(server);
     std::atomic<int> next{0};
     std::atomic<int> failed{0};
     std::mutex mutex;
@@ -103,6 +127,7 @@ Result measure(const std::string &name, int calls, int threads, const std::funct
     for (auto &w : workers)
         w.join();
     r.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    r.serverCpuMs = (cpuSeconds(server) - cpuBefore) * 1000.0 / calls;
     r.failed = failed;
     std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
     return r;
@@ -118,14 +143,47 @@ double percentile(const std::vector<double> &sorted, double p)
 
 void print(const Result &r, int threads)
 {
-    std::printf("%-28s %7d %8d %10.1f %9.2f %9.2f %7d\n", r.name.c_str(), r.calls, threads, r.calls / r.seconds,
-                percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99), r.failed);
+    std::printf("%-28s %7d %8d %10.1f %9.2f %9.2f %11.2f %7d\n", r.name.c_str(), r.calls, threads, r.calls / r.seconds,
+                percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99), r.serverCpuMs, r.failed);
 }
 
 QString readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Copies every application scale - 1 times into the running server's database (each copy earlier
+// by whole multiples of the demo's 61 days, with a fresh number of the server's form), and answers
+// the merchant that then has the most, with its count. The server's connection reads the new rows
+// from its next call on.
+std::pair<int64_t, int64_t> multiplyApplications(const QString &dbFile, int scale)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(dbFile.toUtf8().constData(), &db) != SQLITE_OK)
+        return {-1, 0};
+    sqlite3_busy_timeout(db, 30000);
+    const char *copy =
+        "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?1) "
+        "INSERT INTO requs(tp, act, sn, bid, buyer, sid, shop, exp, addr, remark, uid, due, gid, alias, tags, intro, "
+        "num, stat, create_at) "
+        "SELECT tp, act, substr(sn, 1, 10) || upper(hex(randomblob(6))), bid, buyer, sid, shop, exp, addr, remark, "
+        "uid, due, gid, alias, tags, intro, num, stat, create_at - n * 61 * 86400 FROM requs, k";
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, copy, -1, &st, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_bind_int(st, 1, scale - 1) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    std::pair<int64_t, int64_t> largest{-1, 0};
+    if (ok && sqlite3_prepare_v2(db, "SELECT sid, count(*) FROM requs GROUP BY sid ORDER BY 2 DESC LIMIT 1", -1, &st,
+                                 nullptr) == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW)
+            largest = {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return largest;
 }
 
 } // namespace
@@ -153,6 +211,10 @@ int main(int argc, char **argv)
             o.baseline = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--flood"))
             o.flood = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--scale"))
+            o.scale = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--deep"))
+            o.deep = std::max(1, args[i + 1].toInt());
     }
 
     // The server: its own process on free loopback ports, with the demo data.
@@ -238,14 +300,14 @@ int main(int argc, char **argv)
         return requs->GetRequByShop(&context, req, &resp).ok() && resp.code() == 0 && resp.data_size() > 0;
     };
 
-    measure("warm-up", 50, 1, hasAcct);
+    measure(server.processId(), "warm-up", 50, 1, hasAcct);
     std::printf("qel-devserver unary calls, client and server in separate processes on loopback\n");
-    std::printf("%-28s %7s %8s %10s %9s %9s %7s\n", "call", "calls", "threads", "calls/s", "p50 ms", "p99 ms",
-                "failed");
+    std::printf("%-28s %7s %8s %10s %9s %9s %11s %7s\n", "call", "calls", "threads", "calls/s", "p50 ms", "p99 ms",
+                "server ms", "failed");
     for (int threads : {1, o.threads}) {
-        print(measure("HasAcct (baseline)", o.baseline, threads, hasAcct), threads);
-        print(measure("Login", o.logins, threads, signIn), threads);
-        print(measure("GetRequByShop page of 100", o.pages, threads, requPage), threads);
+        print(measure(server.processId(), "HasAcct (baseline)", o.baseline, threads, hasAcct), threads);
+        print(measure(server.processId(), "Login", o.logins, threads, signIn), threads);
+        print(measure(server.processId(), "GetRequByShop page of 100", o.pages, threads, requPage), threads);
     }
 
     // Wrong passwords for accounts that do not exist (each still costs a password hash), sent by
@@ -268,12 +330,40 @@ int main(int argc, char **argv)
             }
         });
     const std::string during = " (" + std::to_string(o.flood) + " flooding)";
-    print(measure("HasAcct" + during, std::max(1, o.baseline / 10), 1, hasAcct), 1);
-    print(measure("GetRequByShop" + during, std::max(1, o.pages / 10), 1, requPage), 1);
+    print(measure(server.processId(), "HasAcct" + during, std::max(1, o.baseline / 10), 1, hasAcct), 1);
+    print(measure(server.processId(), "GetRequByShop" + during, std::max(1, o.pages / 10), 1, requPage), 1);
     flooding = false;
     for (auto &f : flooders)
         f.join();
     std::printf("wrong-password calls answered during the flood: %d\n", floodCalls.load());
+
+    // Pages of the merchant with the most applications, with every application copied.
+    const auto [merchant, count] = multiplyApplications(data + QStringLiteral("/qel.db"), o.scale);
+    if (merchant < 0) {
+        std::fprintf(stderr, "cannot copy the applications\n");
+        return 1;
+    }
+    std::printf("\n%dx the demo's applications; merchant %lld has the most: %lld (%lld pages of 100)\n", o.scale,
+                (long long)merchant, (long long)count, (long long)((count + 99) / 100));
+    const auto merchantPage = [&](int number) {
+        return [&, number] {
+            grpc::ClientContext context;
+            sign(context, key, uid, token);
+            qcart::KeyPageReq req;
+            req.set_id(merchant);
+            req.set_tp(99);
+            req.set_page(number);
+            req.set_pagesize(100);
+            qcart::GetRequsResp resp;
+            return requs->GetRequByShop(&context, req, &resp).ok() && resp.code() == 0 && resp.data_size() == 100;
+        };
+    };
+    const std::string deepName = "GetRequByShop page " + std::to_string(o.deep);
+    measure(server.processId(), "warm-up", 50, 1, merchantPage(1));
+    for (int threads : {1, o.threads}) {
+        print(measure(server.processId(), "GetRequByShop page 1", o.pages, threads, merchantPage(1)), threads);
+        print(measure(server.processId(), deepName, o.pages, threads, merchantPage(o.deep)), threads);
+    }
 
     ::kill(pid_t(server.processId()), SIGTERM);
     server.waitForFinished(15000);

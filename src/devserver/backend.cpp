@@ -1,13 +1,13 @@
 #include "backend.h"
 
-#include "log.h"
-
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/reflection.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace devserver {
 
@@ -67,87 +67,84 @@ std::string overLimit(const TextLimit &limit, std::string_view text)
            (limit.bytes ? "字节" : "个字");
 }
 
-namespace {
-
-// The longest prefix of text that is at most max bytes and ends on a character boundary.
-std::string utf8Prefix(const std::string &text, size_t max)
+std::string sizeText(size_t bytes)
 {
-    if (text.size() <= max)
-        return text;
-    size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    const char *unit = nullptr;
+    double value = 0;
+    if (bytes >= (1u << 20)) {
+        unit = "MB";
+        value = double(bytes) / double(1u << 20);
+    } else if (bytes >= 1024) {
+        unit = "KB";
+        value = double(bytes) / 1024.0;
+    } else {
+        return std::to_string(bytes) + "字节";
+    }
+    // One decimal, rounded up, so that a size just over a limit never reads as the limit.
+    const double tenths = std::ceil(value * 10.0 - 1e-9);
+    char text[32];
+    if (std::fmod(tenths, 10.0) == 0)
+        std::snprintf(text, sizeof text, "%.0f%s", tenths / 10.0, unit);
+    else
+        std::snprintf(text, sizeof text, "%.1f%s", tenths / 10.0, unit);
+    return text;
 }
 
-bool looksLikeJson(const std::string &text)
+std::string tooLargeMessage(size_t bytes, size_t limit)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && (text[first] == '[' || text[first] == '{');
+    return "应答数据有" + sizeText(bytes) + ", 超过单次应答上限" + sizeText(limit);
+}
+
+namespace {
+
+// The size of a varint: what a length prefix adds.
+size_t varintSize(size_t value)
+{
+    size_t n = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+int64_t idOf(const google::protobuf::Message &row)
+{
+    using google::protobuf::FieldDescriptor;
+    const FieldDescriptor *id = row.GetDescriptor()->FindFieldByName("ID");
+    return id && id->cpp_type() == FieldDescriptor::CPPTYPE_INT64 && !id->is_repeated()
+               ? row.GetReflection()->GetInt64(row, id)
+               : 0;
 }
 
 } // namespace
 
-bool fitAnswer(google::protobuf::Message &answer, size_t budget)
+bool AnswerBudget::take(const google::protobuf::Message &row)
 {
-    using namespace google::protobuf;
-    size_t total = answer.ByteSizeLong();
-    if (total <= budget)
+    ++m_rows;
+    const size_t bytes = row.ByteSizeLong();
+    // Data is field 3: one byte of tag, the length, the record.
+    const size_t encoded = 1 + varintSize(bytes) + bytes;
+    m_rowBytes = bytes;
+    if (m_rules.maxRows > 0 && m_rows > m_rules.maxRows)
         return false;
-    const FieldDescriptor *data = answer.GetDescriptor()->FindFieldByNumber(3);
-    if (!data || !data->is_repeated())
-        return false;
-    const Reflection *reflection = answer.GetReflection();
-    const int rows = reflection->FieldSize(answer, data);
-    if (data->type() == FieldDescriptor::TYPE_MESSAGE) {
-        struct Text {
-            Message *row;
-            const FieldDescriptor *field;
-            size_t size;
-        };
-        for (int round = 0; round < 4 && total > budget; ++round) {
-            std::vector<Text> texts;
-            for (int i = 0; i < rows; ++i) {
-                Message *row = reflection->MutableRepeatedMessage(&answer, data, i);
-                const Descriptor *d = row->GetDescriptor();
-                for (int f = 0; f < d->field_count(); ++f) {
-                    const FieldDescriptor *field = d->field(f);
-                    if (field->type() == FieldDescriptor::TYPE_STRING && !field->is_repeated())
-                        texts.push_back(
-                            {row, field, row->GetReflection()->GetStringReference(*row, field, nullptr).size()});
-                }
-            }
-            // The level above which every text is cut, so that the cuts together take off the excess.
-            std::sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) { return a.size > b.size; });
-            const size_t excess = total - budget + budget / 16;
-            size_t level = 0, removed = 0;
-            for (size_t k = 0; k < texts.size(); ++k) {
-                const size_t next = k + 1 < texts.size() ? texts[k + 1].size : 0;
-                // Cutting the first k+1 texts down to `next` removes this much.
-                const size_t atNext = removed + (texts[k].size - next) * (k + 1);
-                if (atNext >= excess) {
-                    level = texts[k].size - (excess - removed + k) / (k + 1);
-                    break;
-                }
-                removed = atNext;
-            }
-            for (const Text &t : texts) {
-                if (t.size <= level)
-                    break;
-                const Reflection *r = t.row->GetReflection();
-                const std::string &value = r->GetStringReference(*t.row, t.field, nullptr);
-                r->SetString(t.row, t.field, looksLikeJson(value) ? std::string() : utf8Prefix(value, level));
-            }
-            total = answer.ByteSizeLong();
-        }
+    if (m_used + encoded <= m_limit) {
+        m_used += encoded;
+        return true;
     }
-    // Rows so many that even their shortest texts do not fit: the last ones go.
-    while (total > budget && reflection->FieldSize(answer, data) > 0) {
-        reflection->RemoveLast(&answer, data);
-        total = answer.ByteSizeLong();
-    }
-    Log::line("answer of " + std::to_string(rows) + " rows cut to fit " + std::to_string(budget) + " bytes");
-    return true;
+    m_oneTooLarge = m_rows == 1 || encoded > m_limit;
+    m_rowId = idOf(row);
+    return false;
+}
+
+std::string AnswerBudget::refusal() const
+{
+    if (m_rules.maxRows > 0 && m_rows > m_rules.maxRows)
+        return std::string(m_rules.subject) + "超过" + std::to_string(m_rules.maxRows) + "条" + m_rules.hint;
+    if (m_oneTooLarge)
+        return "记录(ID " + std::to_string(m_rowId) + ")有" + sizeText(m_rowBytes) + ", 超过单次应答上限" +
+               sizeText(m_limit);
+    return std::string(m_rules.subject) + "超过单次应答上限" + sizeText(m_limit) + m_rules.hint;
 }
 
 Paging paging(int64_t page, int64_t pageSize, int64_t fallback, int64_t maxSize)
@@ -157,6 +154,13 @@ Paging paging(int64_t page, int64_t pageSize, int64_t fallback, int64_t maxSize)
     const int64_t n = std::clamp<int64_t>(page, 1, 1000000);
     p.offset = (n - 1) * p.limit;
     return p;
+}
+
+ListScope wholeOrPage(int64_t page, int64_t pageSize, int64_t maxRows, const char *subject)
+{
+    if (pageSize <= 0)
+        return {Paging{maxRows + 1, 0}, ListRules{subject, "", maxRows}};
+    return {paging(page, pageSize, maxRows, std::min<int64_t>(maxRows, 1000)), kPageRules};
 }
 
 } // namespace devserver

@@ -1,4 +1,5 @@
 // qcart.Cart, qcart.Requ and qcart.Oxdo: daily indicators, applications and their step log.
+#include "queries.h"
 #include "requ_flow.h"
 #include "routes.h"
 
@@ -109,28 +110,71 @@ void readRequ(const Db::Stmt &st, RequInfo &q)
     q.set_createat(st.i64(19));
 }
 
-// The merchant's applications (merchant 0, the platform: everyone's), newest first; TP 99 is
-// every status; the keyword matches the number, the applicant, the project and the merchant.
-constexpr const char *kRequFilter =
-    " FROM requs r LEFT JOIN shops s ON s.id = r.sid WHERE (?1 = 0 OR r.sid = ?1) AND (?2 = 99 OR r.stat = ?2) "
-    "AND (?3 = '' OR instr(r.sn, ?3) > 0 OR instr(r.buyer, ?3) > 0 OR instr(r.alias, ?3) > 0 OR "
-    "instr(COALESCE(s.alias, r.shop), ?3) > 0)";
+constexpr int64_t kRangeRows = 200000;
+
+} // namespace
+
+// The applications a request selects, newest first: of one merchant (merchant 0, the platform:
+// everyone's), of one status (TP 99: every status), matching the keyword in the number, the
+// applicant, the project or the merchant. The inner statement chooses the rows, in the index alone
+// unless a keyword needs the texts; only the rows chosen are read from the table.
+std::string queries::requs(const RequSelect &select)
+{
+    std::string sql = "SELECT r.id FROM requs r";
+    if (select.keyword)
+        sql += " LEFT JOIN shops s ON s.id = r.sid";
+    sql += " WHERE 1";
+    if (select.merchant)
+        sql += " AND r.sid = ?1";
+    if (select.status)
+        sql += " AND r.stat = ?2";
+    if (select.range)
+        sql += " AND r.create_at >= ?4 AND r.create_at <= ?5";
+    if (select.keyword)
+        sql += " AND (instr(r.sn, ?3) > 0 OR instr(r.buyer, ?3) > 0 OR instr(r.alias, ?3) > 0 OR "
+               "instr(COALESCE(s.alias, r.shop), ?3) > 0)";
+    sql += " ORDER BY r.create_at DESC, r.id DESC";
+    sql += select.range ? " LIMIT ?6" : " LIMIT ?6 OFFSET ?7";
+    return std::string("SELECT ") + kRequColumns + " FROM (" + sql +
+           ") AS p CROSS JOIN requs r ON r.id = p.id LEFT JOIN shops s ON s.id = r.sid";
+}
+
+namespace {
+
+// The applications a request selects, newest first (page: LIMIT and OFFSET; range: from, to and a
+// row count), each read whole.
+template <class... Bounds>
+GetRequsResp readRequs(Db::Lock &db, const Call &call, const KeyPageReq &req, const std::string &keyword, bool range,
+                       const ListRules &rules, const Bounds &...bounds)
+{
+    auto st = db.prepare(queries::requs({req.id() != 0, req.tp() != 99, !keyword.empty(), range}));
+    st.args(req.id(), req.tp(), keyword, bounds...);
+    ListAnswer<GetRequsResp> list(call, rules);
+    list.addAll(st, readRequ);
+    GetRequsResp r = list.take();
+    // The rows come in the order their subquery chose them, which SQLite keeps without promising it
+    // (an ORDER BY on the whole statement would sort every row again): put right what is not.
+    const auto newer = [](const RequInfo *a, const RequInfo *b) {
+        return a->createat() != b->createat() ? a->createat() > b->createat() : a->id() > b->id();
+    };
+    auto *rows = r.mutable_data();
+    if (!std::is_sorted(rows->pointer_begin(), rows->pointer_end(), newer))
+        std::sort(rows->pointer_begin(), rows->pointer_end(), newer);
+    return r;
+}
 
 GetRequsResp getRequByShop(const KeyPageReq &req, Call &call)
 {
+    const ListQuery q = listQuery(req, 100);
+    if (!q.problem.empty())
+        return reply<GetRequsResp>(code::badInput, q.problem);
     auto db = call.be.db.lock();
     if (!Rights(db, call).mayReadApplications(req.id()))
         return reply<GetRequsResp>(code::denied, deniedMessage(Mod::requView));
-    const Paging page = paging(req.page(), req.pagesize(), 100);
-    auto st = db.prepare(std::string("SELECT ") + kRequColumns + kRequFilter +
-                         " ORDER BY r.create_at DESC, r.id DESC LIMIT ?4 OFFSET ?5");
-    st.args(req.id(), req.tp(), trimmed(req.keyword()), page.limit, page.offset);
-    auto r = okReply<GetRequsResp>();
-    while (st.step())
-        readRequ(st, *r.add_data());
-    if (r.data_size() == 0)
+    GetRequsResp r =
+        readRequs(db, call, req, q.keyword, false, kPageRules, int64_t(0), int64_t(0), q.page.limit, q.page.offset);
+    if (r.code() == code::ok && r.data_size() == 0)
         return reply<GetRequsResp>(code::noApplications, "无申请单");
-    fitAnswer(r);
     return r;
 }
 
@@ -141,23 +185,14 @@ GetRequsResp getRequRange(const KeyPageReq &req, Call &call)
 {
     if (req.pagesize() < req.page())
         return reply<GetRequsResp>(code::badInput, "时间范围无效");
+    const std::string keyword = trimmed(req.keyword());
+    if (const std::string problem = overLimit(kKeywordLimit, keyword); !problem.empty())
+        return reply<GetRequsResp>(code::badInput, problem);
     auto db = call.be.db.lock();
     if (!Rights(db, call).mayReadApplications(req.id()))
         return reply<GetRequsResp>(code::denied, deniedMessage(Mod::requView));
-    auto st = db.prepare(std::string("SELECT ") + kRequColumns + kRequFilter +
-                         " AND r.create_at >= ?4 AND r.create_at <= ?5 ORDER BY r.create_at DESC, r.id DESC "
-                         "LIMIT 200000");
-    st.args(req.id(), req.tp(), trimmed(req.keyword()), req.page(), req.pagesize());
-    auto r = okReply<GetRequsResp>();
-    size_t size = 0;
-    while (st.step()) {
-        RequInfo *q = r.add_data();
-        readRequ(st, *q);
-        size += q->ByteSizeLong() + 8;
-        if (size > size_t(kMaxAnswerBytes) - (64u << 10))
-            return reply<GetRequsResp>(code::badInput, "时间范围内的申请单过多, 请缩短时间范围");
-    }
-    return r;
+    return readRequs(db, call, req, keyword, true, {"时间范围内的申请单", ", 请缩短时间范围", kRangeRows}, req.page(),
+                     req.pagesize(), kRangeRows + 1);
 }
 
 constexpr TextLimit kActInfoLimit{"Info", "操作说明", 500};
@@ -227,29 +262,29 @@ GetActLogResp getActLog(const GetActLogReq &req, Call &call)
     const bool exists = db.scalar("SELECT count(*) FROM requs WHERE id=?1", 0, req.oid()) > 0;
     if (req.tp() == 1 && exists && !Rights(db, call).mayReadApplication(req.oid()))
         return reply<GetActLogResp>(code::denied, deniedMessage(Mod::requView));
-    auto st = db.prepare("SELECT id, tp, oid, prev, next, aid, actor, action, info, shop, create_at FROM actlogs "
-                         "WHERE tp=?1 AND oid=?2 ORDER BY create_at, id");
+    auto st = db.prepare(queries::kActLog);
     st.args(req.tp(), req.oid());
-    auto r = okReply<GetActLogResp>();
-    while (st.step()) {
-        ActInfo *a = r.add_data();
-        a->set_id(st.i64(0));
-        a->set_tp(st.i64(1));
-        a->set_oid(st.i64(2));
-        a->set_prev(st.i64(3));
-        a->set_next(st.i64(4));
-        a->set_aid(st.i64(5));
-        a->set_actor(st.text(6));
-        a->set_action(st.text(7));
-        a->set_info(st.text(8));
-        a->set_shop(st.text(9));
-        a->set_createat(st.i64(10));
-    }
-    fitAnswer(r);
-    return r;
+    ListAnswer<GetActLogResp> list(call);
+    list.addAll(st, [](const Db::Stmt &row, ActInfo &a) {
+        a.set_id(row.i64(0));
+        a.set_tp(row.i64(1));
+        a.set_oid(row.i64(2));
+        a.set_prev(row.i64(3));
+        a.set_next(row.i64(4));
+        a.set_aid(row.i64(5));
+        a.set_actor(row.text(6));
+        a.set_action(row.text(7));
+        a.set_info(row.text(8));
+        a.set_shop(row.text(9));
+        a.set_createat(row.i64(10));
+    });
+    return list.take();
 }
 
 } // namespace
+
+const char *const queries::kActLog = "SELECT id, tp, oid, prev, next, aid, actor, action, info, shop, create_at "
+                                     "FROM actlogs WHERE tp=?1 AND oid=?2 ORDER BY create_at, id";
 
 void addCartRoutes(Router &router)
 {

@@ -30,17 +30,15 @@ GetCataResp getCata(const CataReq &, Call &call)
 {
     auto db = call.be.db.lock();
     auto st = db.prepare("SELECT id, parent_id, alias, hat, stat FROM catas ORDER BY id");
-    auto r = okReply<GetCataResp>();
-    while (st.step()) {
-        CataInfo *c = r.add_data();
-        c->set_id(st.i64(0));
-        c->set_parentid(st.i64(1));
-        c->set_alias(st.text(2));
-        c->set_hat(st.i64(3));
-        c->set_stat(st.i64(4));
-    }
-    fitAnswer(r);
-    return r;
+    ListAnswer<GetCataResp> list(call);
+    list.addAll(st, [](const Db::Stmt &row, CataInfo &c) {
+        c.set_id(row.i64(0));
+        c.set_parentid(row.i64(1));
+        c.set_alias(row.text(2));
+        c.set_hat(row.i64(3));
+        c.set_stat(row.i64(4));
+    });
+    return list.take();
 }
 
 std::string cataProblem(const CataInfo &c)
@@ -132,21 +130,19 @@ GetAdResp getAd(const GetAdReq &req, Call &call)
         "WHERE t.cid = ?1 AND (?2 = 0 OR t.otp = ?2) AND (CASE WHEN ?3 = 1 THEN t.tp IN (0, 2) ELSE t.tp = ?3 END) "
         "AND (?4 <> 0 OR (t.stat = 1 AND COALESCE(g.stat, 1) = 1)) ORDER BY t.hat DESC, t.id");
     st.args(req.cid(), req.otp(), req.tp(), req.pub());
-    auto r = okReply<GetAdResp>();
-    while (st.step()) {
-        AdItem *a = r.add_data();
-        a->set_id(st.i64(0));
-        a->set_tp(st.i64(1));
-        a->set_cid(st.i64(2));
-        a->set_oid(st.i64(3));
-        a->set_otp(st.i64(4));
-        a->set_alias(st.text(5));
-        a->set_tags(st.text(6));
-        a->set_gate(st.i64(7));
-        a->set_stat(st.i64(8));
-    }
-    fitAnswer(r);
-    return r;
+    ListAnswer<GetAdResp> list(call);
+    list.addAll(st, [](const Db::Stmt &row, AdItem &a) {
+        a.set_id(row.i64(0));
+        a.set_tp(row.i64(1));
+        a.set_cid(row.i64(2));
+        a.set_oid(row.i64(3));
+        a.set_otp(row.i64(4));
+        a.set_alias(row.text(5));
+        a.set_tags(row.text(6));
+        a.set_gate(row.i64(7));
+        a.set_stat(row.i64(8));
+    });
+    return list.take();
 }
 
 // Every placement of one object (TP 0: of every kind).
@@ -291,7 +287,6 @@ GetPrefixResp getPrefix(const GetPrefixReq &req, Call &call)
     auto r = okReply<GetPrefixResp>();
     for (auto &name : call.be.store.list(req.bucket(), req.prefix()))
         r.add_data(std::move(name));
-    fitAnswer(r);
     return r;
 }
 

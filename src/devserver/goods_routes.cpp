@@ -1,4 +1,5 @@
 // qshop.Goods and qshop.Star: projects, their publishing fields, the leading projects, reviews.
+#include "queries.h"
 #include "routes.h"
 #include "schema.h"
 
@@ -133,19 +134,16 @@ BaseResp setGoodsColumn(Call &call, int64_t id, const char *column, Mod right, c
 
 GetGoodssResp goodsShop(const KeyPageReq &req, Call &call)
 {
+    const ListQuery q = listQuery(req, 20);
+    if (!q.problem.empty())
+        return reply<GetGoodssResp>(code::badInput, q.problem);
     auto db = call.be.db.lock();
-    const Paging page = paging(req.page(), req.pagesize(), 20);
     // The platform (merchant 0) sees every merchant's projects; a page past the end is an empty list.
-    auto st = db.prepare(std::string("SELECT ") + kGoodsItemColumns +
-                         " FROM goods g LEFT JOIN shops s ON s.id = g.sid WHERE (?1 = 0 OR g.sid = ?1) AND (?2 = '' OR "
-                         "instr(g.alias, ?2) > 0 OR instr(g.tags, ?2) > 0 OR instr(g.intro, ?2) > 0) "
-                         "ORDER BY g.id DESC LIMIT ?3 OFFSET ?4");
-    st.args(req.id(), trimmed(req.keyword()), page.limit, page.offset);
-    auto r = okReply<GetGoodssResp>();
-    while (st.step())
-        readGoodsItem(st, *r.add_data());
-    fitAnswer(r);
-    return r;
+    auto st = db.prepare(queries::goodsPage(req.id() != 0, !q.keyword.empty()));
+    st.args(req.id(), q.keyword, q.page.limit, q.page.offset);
+    ListAnswer<GetGoodssResp> list(call, kPageRules);
+    list.addAll(st, readGoodsItem);
+    return list.take();
 }
 
 GetGoodssResp goodsTop(const TopGoodsReq &req, Call &call)
@@ -154,11 +152,9 @@ GetGoodssResp goodsTop(const TopGoodsReq &req, Call &call)
     auto st = db.prepare(std::string("SELECT ") + kGoodsItemColumns +
                          " FROM goods g LEFT JOIN shops s ON s.id = g.sid ORDER BY g.sale DESC, g.id LIMIT ?1");
     st.args(std::clamp<int64_t>(req.topn(), 1, 100));
-    auto r = okReply<GetGoodssResp>();
-    while (st.step())
-        readGoodsItem(st, *r.add_data());
-    fitAnswer(r);
-    return r;
+    ListAnswer<GetGoodssResp> list(call);
+    list.addAll(st, readGoodsItem);
+    return list.take();
 }
 
 GetGoodsResp getGoods(const IDReq &req, Call &call)
@@ -345,30 +341,28 @@ BaseResp delGoods(const IDReq &req, Call &call)
 
 GetStarsResp getStars(const KeyPageReq &req, Call &call)
 {
+    const ListQuery q = listQuery(req, 20);
+    if (!q.problem.empty())
+        return reply<GetStarsResp>(code::badInput, q.problem);
     auto db = call.be.db.lock();
-    const Paging page = paging(req.page(), req.pagesize(), 20);
-    auto st = db.prepare("SELECT id, tp, oid, hat, body, banner, aid, author, stat, create_at FROM stars "
-                         "WHERE otp=?1 AND oid=?2 AND (?3 = '' OR instr(body, ?3) > 0 OR instr(author, ?3) > 0) "
-                         "ORDER BY create_at DESC, id DESC LIMIT ?4 OFFSET ?5");
-    st.args(req.tp() == 0 ? kProjectKind : req.tp(), req.id(), trimmed(req.keyword()), page.limit, page.offset);
-    auto r = okReply<GetStarsResp>();
-    while (st.step()) {
-        StarInfo *s = r.add_data();
-        s->set_id(st.i64(0));
-        s->set_tp(st.i64(1));
-        s->set_oid(st.i64(2));
-        s->set_hat(st.i64(3));
-        s->set_body(st.text(4));
-        s->set_banner(st.text(5));
-        s->set_aid(st.i64(6));
-        s->set_author(st.text(7));
-        s->set_stat(st.i64(8));
-        s->set_createat(st.i64(9));
-    }
-    if (r.data_size() == 0)
+    auto st = db.prepare(queries::starsPage(!q.keyword.empty()));
+    st.args(req.tp() == 0 ? kProjectKind : req.tp(), req.id(), q.keyword, q.page.limit, q.page.offset);
+    ListAnswer<GetStarsResp> list(call, kPageRules);
+    list.addAll(st, [](const Db::Stmt &row, StarInfo &s) {
+        s.set_id(row.i64(0));
+        s.set_tp(row.i64(1));
+        s.set_oid(row.i64(2));
+        s.set_hat(row.i64(3));
+        s.set_body(row.text(4));
+        s.set_banner(row.text(5));
+        s.set_aid(row.i64(6));
+        s.set_author(row.text(7));
+        s.set_stat(row.i64(8));
+        s.set_createat(row.i64(9));
+    });
+    if (list.empty())
         return reply<GetStarsResp>(code::notFound, "没有更多评价");
-    fitAnswer(r);
-    return r;
+    return list.take();
 }
 
 BaseResp delStar(const IDReq &req, Call &call)
@@ -401,6 +395,28 @@ BaseResp delStar(const IDReq &req, Call &call)
 }
 
 } // namespace
+
+// Newest first within a merchant's projects (goods_sid holds each merchant's in id order), or over
+// the table itself for the platform.
+std::string queries::goodsPage(bool merchant, bool keyword)
+{
+    std::string sql =
+        std::string("SELECT ") + kGoodsItemColumns + " FROM goods g LEFT JOIN shops s ON s.id = g.sid WHERE 1";
+    if (merchant)
+        sql += " AND g.sid = ?1";
+    if (keyword)
+        sql += " AND (instr(g.alias, ?2) > 0 OR instr(g.tags, ?2) > 0 OR instr(g.intro, ?2) > 0)";
+    return sql + " ORDER BY g.id DESC LIMIT ?3 OFFSET ?4";
+}
+
+std::string queries::starsPage(bool keyword)
+{
+    std::string sql = "SELECT id, tp, oid, hat, body, banner, aid, author, stat, create_at FROM stars WHERE otp=?1 AND "
+                      "oid=?2";
+    if (keyword)
+        sql += " AND (instr(body, ?3) > 0 OR instr(author, ?3) > 0)";
+    return sql + " ORDER BY create_at DESC, id DESC LIMIT ?4 OFFSET ?5";
+}
 
 void addGoodsRoutes(Router &router)
 {

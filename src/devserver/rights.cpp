@@ -1,6 +1,7 @@
 #include "rights.h"
 
 #include "object_store.h"
+#include "queries.h"
 
 #include <charconv>
 
@@ -59,6 +60,13 @@ bool Rights::isPlatformStaff() const
     return isSuperAdmin() || aclFor(0).has_value();
 }
 
+// The applicant, or the beneficiary named in the application's details (the generated column
+// due_uid), each through its index.
+const char *const queries::kAppliedAnywhere =
+    "SELECT EXISTS(SELECT 1 FROM requs WHERE uid = ?1) OR EXISTS(SELECT 1 FROM requs WHERE due_uid = ?1)";
+const char *const queries::kAppliedAt = "SELECT EXISTS(SELECT 1 FROM requs WHERE uid = ?1 AND sid = ?2) OR "
+                                        "EXISTS(SELECT 1 FROM requs WHERE due_uid = ?1 AND sid = ?2)";
+
 bool Rights::mayReadApplication(int64_t requId) const
 {
     const int64_t sid = m_db.scalar("SELECT sid FROM requs WHERE id=?1", -1, requId);
@@ -71,12 +79,8 @@ bool Rights::mayReadUser(int64_t uid) const
         return false;
     if (uid == m_call.caller->uid || mayManageUsers())
         return true;
-    // The applicant, or the beneficiary named in the application's details.
-    const std::string applied = "(uid = ?1 OR (json_valid(due) AND json_extract(due, '$.user.uid') = ?1))";
-    const std::string appliedAnywhere = "SELECT count(*) FROM requs WHERE " + applied;
-    const std::string appliedAt = "SELECT count(*) FROM requs WHERE sid = ?2 AND " + applied;
     if (mayOnPlatform(Mod::requView))
-        return m_db.scalar(appliedAnywhere, 0, uid) > 0;
+        return m_db.scalar(queries::kAppliedAnywhere, 0, uid) > 0;
     auto st = m_db.prepare("SELECT sid, acl FROM actors WHERE uid=?1 AND sid > 0");
     st.args(m_call.caller->uid);
     std::vector<int64_t> merchants;
@@ -84,7 +88,7 @@ bool Rights::mayReadUser(int64_t uid) const
         if (aclGrants(st.text(1), Mod::requView))
             merchants.push_back(st.i64(0));
     for (int64_t sid : merchants)
-        if (m_db.scalar(appliedAt, 0, uid, sid) > 0)
+        if (m_db.scalar(queries::kAppliedAt, 0, uid, sid) > 0)
             return true;
     return false;
 }

@@ -10,7 +10,9 @@
 #include <grpcpp/server_builder.h>
 #include <grpcpp/support/byte_buffer.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -172,7 +174,8 @@ int RpcServer::start(const std::string &address, const std::string &certPem, con
     int port = 0;
     builder.AddListeningPort(address, grpc::SslServerCredentials(ssl), &port);
     builder.RegisterCallbackGenericService(m_service.get());
-    builder.SetMaxSendMessageSize(kMaxAnswerBytes);
+    // Answers as large as the routes may make them (the message limit), requests far smaller.
+    builder.SetMaxSendMessageSize(int(std::min<size_t>(m_backend.config.messageLimit, size_t(INT_MAX))));
     builder.SetMaxReceiveMessageSize(kMaxRequestBytes);
     m_server = builder.BuildAndStart();
     if (!m_server)

@@ -50,7 +50,11 @@ public:
                                        out.unreadable = true;
                                        return out;
                                    }
-                                   const Resp resp = handler(req, call);
+                                   Resp resp = handler(req, call);
+                                   // A single record too large for the transport: refused, never cut.
+                                   if (const size_t bytes = resp.ByteSizeLong(); bytes > call.be.config.messageLimit)
+                                       resp = reply<Resp>(code::tooLarge,
+                                                          tooLargeMessage(bytes, call.be.config.messageLimit));
                                    out.code = resp.code();
                                    resp.SerializeToString(&out.bytes);
                                    return out;

@@ -5,7 +5,7 @@
 namespace devserver {
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 const char *const kSchema = R"SQL(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -91,6 +91,27 @@ CREATE TABLE objects(
   PRIMARY KEY(bucket, name));
 )SQL";
 
+// Version 2 to 3: the lists read through indexes that match their filters and orders (merchant,
+// status and time of applications; the records of one owner, the reviews and the step log of one
+// object newest or oldest first; the users waiting for a check), and the rights checks find the
+// applications of a user and those naming a beneficiary without reading every application.
+const char *const kToVersion3 = R"SQL(
+CREATE INDEX requs_shop_stat ON requs(sid, stat, create_at);
+CREATE INDEX requs_stat ON requs(stat, create_at);
+CREATE INDEX requs_applicant ON requs(uid, sid);
+ALTER TABLE requs ADD COLUMN due_uid AS (CASE WHEN json_valid(due) THEN json_extract(due, '$.user.uid') END);
+CREATE INDEX requs_beneficiary ON requs(due_uid, sid);
+CREATE INDEX cards_records ON cards(owner, tp, create_at DESC);
+DROP INDEX stars_object;
+CREATE INDEX stars_object ON stars(otp, oid, create_at);
+DROP INDEX actlogs_object;
+CREATE INDEX actlogs_object ON actlogs(tp, oid, create_at);
+CREATE INDEX users_waiting ON users(id) WHERE cert IN (1, 3, 5);
+)SQL";
+
+// The steps from each earlier version to the next.
+const char *const kMigrations[] = {kToVersion2, kToVersion3};
+
 } // namespace
 
 bool isHomeSlot(int64_t cid)
@@ -117,21 +138,22 @@ void ensureSchema(Db &db)
     const bool exists = l.scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='meta'", 0) > 0;
     if (exists) {
         const int64_t version = l.scalar("SELECT CAST(value AS INTEGER) FROM meta WHERE key='schema'", 0);
-        if (version == 1) {
-            Transaction tx(l);
-            l.exec(kToVersion2);
-            l.run("UPDATE meta SET value=?1 WHERE key='schema'", std::to_string(kSchemaVersion));
-            tx.commit();
-            return;
-        }
-        if (version != kSchemaVersion)
+        if (version < 1 || version > kSchemaVersion)
             throw DbError("the database has schema version " + std::to_string(version) + ", this server needs " +
                           std::to_string(kSchemaVersion));
+        if (version == kSchemaVersion)
+            return;
+        Transaction tx(l);
+        for (int64_t v = version; v < kSchemaVersion; ++v)
+            l.exec(kMigrations[v - 1]);
+        l.run("UPDATE meta SET value=?1 WHERE key='schema'", std::to_string(kSchemaVersion));
+        tx.commit();
         return;
     }
     Transaction tx(l);
     l.exec(kSchema);
-    l.exec(kToVersion2);
+    for (const char *migration : kMigrations)
+        l.exec(migration);
     l.run("INSERT INTO meta(key, value) VALUES('schema', ?1)", std::to_string(kSchemaVersion));
     l.run("INSERT INTO shops(id, alias, info, stat, create_at) VALUES(0, ?1, '', 1, ?2)", kPlatformName,
           int64_t(std::time(nullptr)));

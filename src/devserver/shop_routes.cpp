@@ -84,18 +84,16 @@ GetActorsResp getActors(const GetActorsReq &req, Call &call)
         db.prepare("SELECT a.id, a.uid, a.acl, COALESCE(u.qel_id, ''), COALESCE(u.acct, ''), COALESCE(u.nick, '') "
                    "FROM actors a LEFT JOIN users u ON u.id = a.uid WHERE a.sid=?1 ORDER BY a.id");
     st.args(req.sid());
-    auto r = okReply<GetActorsResp>();
-    while (st.step()) {
-        ActorItem *a = r.add_data();
-        a->set_id(st.i64(0));
-        a->set_uid(st.i64(1));
-        a->set_acl(st.text(2));
-        a->set_qelid(st.text(3));
-        a->set_acct(st.text(4));
-        a->set_nick(st.text(5));
-    }
-    fitAnswer(r);
-    return r;
+    ListAnswer<GetActorsResp> list(call);
+    list.addAll(st, [](const Db::Stmt &row, ActorItem &a) {
+        a.set_id(row.i64(0));
+        a.set_uid(row.i64(1));
+        a.set_acl(row.text(2));
+        a.set_qelid(row.text(3));
+        a.set_acct(row.text(4));
+        a.set_nick(row.text(5));
+    });
+    return list.take();
 }
 
 BaseResp addActor(const AddActorReq &req, Call &call)
@@ -136,36 +134,37 @@ GetShopsResp getMyShop(const KeyPageReq &req, Call &call)
 {
     auto db = call.be.db.lock();
     Rights rights(db, call);
-    auto r = okReply<GetShopsResp>();
-    const Paging page = paging(req.page(), req.pagesize(), 20);
     if (req.id() == 0) {
         // Every merchant with its registration details: for the platform's staff only.
         if (!rights.isPlatformStaff())
             return reply<GetShopsResp>(code::denied, deniedMessage(Mod::shop));
+        const ListQuery q = listQuery(req, 20);
+        if (!q.problem.empty())
+            return reply<GetShopsResp>(code::badInput, q.problem);
         auto st = db.prepare(std::string("SELECT ") + kShopColumns +
                              " FROM shops WHERE id <> 0 AND (?1 <> 2 OR stat = 2) AND (?2 = '' OR instr(alias, ?2) > 0 "
                              "OR instr(info, ?2) > 0) ORDER BY id LIMIT ?3 OFFSET ?4");
-        st.args(req.tp(), trimmed(req.keyword()), page.limit, page.offset);
-        while (st.step())
-            readShop(st, *r.add_data());
-    } else {
-        if (req.id() != call.uid() && !rights.isPlatformStaff())
-            return reply<GetShopsResp>(code::denied, "只能查看自己所属的机构");
-        const bool everything = req.id() == call.uid() && rights.isSuperAdmin();
-        auto st = db.prepare(std::string("SELECT ") + kShopColumns +
-                             " FROM shops WHERE ?1 = 1 OR id IN (SELECT sid FROM actors WHERE uid = ?2) "
-                             "ORDER BY id LIMIT ?3 OFFSET ?4");
-        const Paging all = paging(req.page(), req.pagesize(), 500);
-        st.args(everything ? 1 : 0, req.id(), all.limit, all.offset);
-        while (st.step())
-            readShop(st, *r.add_data());
-        if (r.data_size() == 0)
-            return reply<GetShopsResp>(code::notFound, "没有可管理的机构");
+        st.args(req.tp(), q.keyword, q.page.limit, q.page.offset);
+        ListAnswer<GetShopsResp> list(call, kPageRules);
+        list.addAll(st, readShop);
+        if (list.empty())
+            return reply<GetShopsResp>(code::notFound, "无数据");
+        return list.take();
     }
-    if (r.data_size() == 0)
-        return reply<GetShopsResp>(code::notFound, "无数据");
-    fitAnswer(r);
-    return r;
+    if (req.id() != call.uid() && !rights.isPlatformStaff())
+        return reply<GetShopsResp>(code::denied, "只能查看自己所属的机构");
+    // The super-administrator works for all.
+    const bool everything = req.id() == call.uid() && rights.isSuperAdmin();
+    const ListScope scope = wholeOrPage(req.page(), req.pagesize(), 10000, "机构");
+    auto st = db.prepare(std::string("SELECT ") + kShopColumns +
+                         " FROM shops WHERE ?1 = 1 OR id IN (SELECT sid FROM actors WHERE uid = ?2) "
+                         "ORDER BY id LIMIT ?3 OFFSET ?4");
+    st.args(everything ? 1 : 0, req.id(), scope.page.limit, scope.page.offset);
+    ListAnswer<GetShopsResp> list(call, scope.rules);
+    list.addAll(st, readShop);
+    if (list.empty())
+        return reply<GetShopsResp>(code::notFound, "没有可管理的机构");
+    return list.take();
 }
 
 GetShopResp getShop(const IDReq &req, Call &call)

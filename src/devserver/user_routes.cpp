@@ -3,6 +3,7 @@
 
 #include "crypto.h"
 #include "log.h"
+#include "queries.h"
 
 #include "quser.pb.h"
 
@@ -273,32 +274,30 @@ GetUserResp getUser(const IDReq &req, Call &call)
 // ID 0: users waiting for a certification check (1, 3, 5); any other value: every user.
 GetUsersResp getUsers(const KeyPageReq &req, Call &call)
 {
+    const ListQuery q = listQuery(req, 20);
+    if (!q.problem.empty())
+        return reply<GetUsersResp>(code::badInput, q.problem);
     auto db = call.be.db.lock();
     if (!Rights(db, call).mayManageUsers())
         return reply<GetUsersResp>(code::denied, deniedMessage(Mod::user));
-    const Paging page = paging(req.page(), req.pagesize(), 20);
-    auto st = db.prepare("SELECT id, qel_id, acct, nick, gender, cert, inviter, last, stat, create_at FROM users "
-                         "WHERE (?1 <> 0 OR cert IN (1, 3, 5)) AND (?2 = '' OR instr(acct, ?2) > 0 OR "
-                         "instr(nick, ?2) > 0 OR instr(qel_id, ?2) > 0) ORDER BY id DESC LIMIT ?3 OFFSET ?4");
-    st.args(req.id(), trimmed(req.keyword()), page.limit, page.offset);
-    auto r = okReply<GetUsersResp>();
-    while (st.step()) {
-        UserItem *u = r.add_data();
-        u->set_id(st.i64(0));
-        u->set_qelid(st.text(1));
-        u->set_acct(st.text(2));
-        u->set_nick(st.text(3));
-        u->set_gender(st.i64(4));
-        u->set_cert(st.i64(5));
-        u->set_inviter(st.i64(6));
-        u->set_last(st.i64(7));
-        u->set_stat(st.i64(8));
-        u->set_createat(st.i64(9));
-    }
-    if (r.data_size() == 0)
+    auto st = db.prepare(queries::usersPage(req.id() == 0, !q.keyword.empty()));
+    st.args(q.keyword, q.page.limit, q.page.offset);
+    ListAnswer<GetUsersResp> list(call, kPageRules);
+    list.addAll(st, [](const Db::Stmt &row, UserItem &u) {
+        u.set_id(row.i64(0));
+        u.set_qelid(row.text(1));
+        u.set_acct(row.text(2));
+        u.set_nick(row.text(3));
+        u.set_gender(row.i64(4));
+        u.set_cert(row.i64(5));
+        u.set_inviter(row.i64(6));
+        u.set_last(row.i64(7));
+        u.set_stat(row.i64(8));
+        u.set_createat(row.i64(9));
+    });
+    if (list.empty())
         return reply<GetUsersResp>(code::notFound, "无数据");
-    fitAnswer(r);
-    return r;
+    return list.take();
 }
 
 BaseResp setUserInt(const SetIntReq &req, Call &call)
@@ -350,13 +349,16 @@ BaseResp cardDenied(int64_t owner)
     return reply<BaseResp>(code::denied, owner == 0 ? "没有权限: 仅平台员工可维护平台卡片" : deniedMessage(Mod::user));
 }
 
-std::string cardProblem(const CardInfo &c)
+// `bodyStored`: the body is the one the card holds already, which passes whatever its length (older
+// data sent back with a change to another field, such as a renamed template).
+std::string cardProblem(const CardInfo &c, bool bodyStored = false)
 {
     if (c.tp() < 0 || c.tp() > 2)
         return "未知的卡片类型";
     for (const auto &[limit, text] : {std::pair{kCardTitleLimit, c.title()}, std::pair{kCardBodyLimit, c.body()},
                                       std::pair{kCardMetaLimit, c.meta()}})
-        if (std::string problem = overLimit(limit, text); !problem.empty())
+        if (std::string problem = overLimit(limit, text);
+            !problem.empty() && !(bodyStored && limit.field == kCardBodyLimit.field))
             return problem;
     if (!isJsonArrayOrEmpty(c.body()))
         return "卡片内容不是JSON数组";
@@ -380,24 +382,21 @@ GetCardResp getCard(const IDReq &req, Call &call)
 }
 
 // A user's records (ID = the user, TP 0), newest first; or the platform's cards of one kind
-// (ID 0, TP 1 or 2) in the order they were made.
+// (ID 0, TP 1 or 2) in the order they were made. Without a page size, every card in one answer (the
+// console reads its libraries so): at most 1000, a longer list is refused.
 GetCardsResp getCards(const KeyPageReq &req, Call &call)
 {
     auto db = call.be.db.lock();
     if (!Rights(db, call).mayReadCard(req.id()))
         return reply<GetCardsResp>(code::denied, deniedMessage(Mod::user));
-    const Paging page = paging(req.page(), req.pagesize(), 1000, 1000);
-    auto st = db.prepare(std::string("SELECT ") + kCardColumns +
-                         " FROM cards WHERE owner=?1 AND tp=?2 ORDER BY CASE WHEN ?2 = 0 THEN -create_at ELSE 0 END, "
-                         "id LIMIT ?3 OFFSET ?4");
-    st.args(req.id(), req.tp(), page.limit, page.offset);
-    auto r = okReply<GetCardsResp>();
-    while (st.step())
-        readCard(st, *r.add_data());
-    if (r.data_size() == 0)
+    const ListScope scope = wholeOrPage(req.page(), req.pagesize(), 1000, "健康卡");
+    auto st = db.prepare(queries::cardsPage(req.tp() == 0));
+    st.args(req.id(), req.tp(), scope.page.limit, scope.page.offset);
+    ListAnswer<GetCardsResp> list(call, scope.rules);
+    list.addAll(st, readCard);
+    if (list.empty())
         return reply<GetCardsResp>(code::notFound, "无健康卡");
-    fitAnswer(r);
-    return r;
+    return list.take();
 }
 
 BaseResp addCard(const CardInfo &req, Call &call)
@@ -420,14 +419,21 @@ BaseResp addCard(const CardInfo &req, Call &call)
 
 BaseResp setCard(const CardInfo &req, Call &call)
 {
-    if (const std::string problem = cardProblem(req); !problem.empty())
-        return reply<BaseResp>(code::badInput, problem);
     auto db = call.be.db.lock();
-    const int64_t owner = db.scalar("SELECT owner FROM cards WHERE id=?1", -1, req.id());
-    if (owner < 0)
-        return reply<BaseResp>(code::notFound, "健康卡不存在");
+    int64_t owner = -1;
+    bool bodyStored = false;
+    {
+        auto row = db.prepare("SELECT owner, body = ?2 FROM cards WHERE id=?1");
+        row.args(req.id(), req.body());
+        if (!row.step())
+            return reply<BaseResp>(code::notFound, "健康卡不存在");
+        owner = row.i64(0);
+        bodyStored = row.i64(1) != 0;
+    }
     if (!Rights(db, call).mayWriteCard(owner))
         return cardDenied(owner);
+    if (const std::string problem = cardProblem(req, bodyStored); !problem.empty())
+        return reply<BaseResp>(code::badInput, problem);
     db.run("UPDATE cards SET title=?1, btp=?2, body=?3, meta=?4, share=?5 WHERE id=?6", req.title(), req.btp(),
            req.body(), req.meta(), req.share(), req.id());
     return okReply<BaseResp>();
@@ -446,6 +452,22 @@ BaseResp delCard(const IDReq &req, Call &call)
 }
 
 } // namespace
+
+std::string queries::usersPage(bool waiting, bool keyword)
+{
+    std::string sql = "SELECT id, qel_id, acct, nick, gender, cert, inviter, last, stat, create_at FROM users WHERE 1";
+    if (waiting)
+        sql += " AND cert IN (1, 3, 5)";
+    if (keyword)
+        sql += " AND (instr(acct, ?1) > 0 OR instr(nick, ?1) > 0 OR instr(qel_id, ?1) > 0)";
+    return sql + " ORDER BY id DESC LIMIT ?2 OFFSET ?3";
+}
+
+std::string queries::cardsPage(bool records)
+{
+    return std::string("SELECT ") + kCardColumns + " FROM cards WHERE owner=?1 AND tp=?2 ORDER BY " +
+           (records ? "create_at DESC, id" : "id") + " LIMIT ?3 OFFSET ?4";
+}
 
 void addUserRoutes(Router &router)
 {

@@ -7,7 +7,6 @@
 #include "support/devserver_fixture.h"
 #include "support/test_env.h"
 
-#include "devserver/backend.h"
 #include "devserver/db.h"
 
 #include <QFileInfo>
@@ -258,17 +257,54 @@ private slots:
         QVERIFY(archiveOf(server, renamed->sn()).startsWith("%PDF"));
     }
 
-    void oldLargeTextsStillFitAPage()
+    void aFolderOfTheLastVersionIsMigrated()
     {
         DevServer server(true);
         QVERIFY2(server.start(), qPrintable(server.lastError()));
-        // Two projects of merchant 1 whose tags and introduction, from before the limits, together
-        // weigh half as much again as a list answer may.
+        const auto before = [&] {
+            TestEnv env(server.settings());
+            return allApplications(env, server);
+        }();
+        QVERIFY(!before.empty());
+        // The data folder as the last version left it: its indexes, no beneficiary column.
         QVERIFY(server.stop());
-        const size_t bigSize = devserver::kAnswerBudget * 3 / 8;
+        const std::string file = (server.dataDir() + QStringLiteral("/qel.db")).toStdString();
+        {
+            devserver::Db db(file);
+            db.lock().exec("DROP INDEX requs_shop_stat; DROP INDEX requs_stat; DROP INDEX requs_applicant; "
+                           "DROP INDEX requs_beneficiary; ALTER TABLE requs DROP COLUMN due_uid; "
+                           "DROP INDEX cards_records; DROP INDEX users_waiting; DROP INDEX stars_object; "
+                           "CREATE INDEX stars_object ON stars(otp, oid); DROP INDEX actlogs_object; "
+                           "CREATE INDEX actlogs_object ON actlogs(tp, oid); UPDATE meta SET value='2' WHERE "
+                           "key='schema'");
+        }
+        QVERIFY2(server.restart(), qPrintable(server.lastError()));
+        TestEnv env(server.settings());
+        const auto after = allApplications(env, server);
+        QCOMPARE(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            QVERIFY(after[i].SerializeAsString() == before[i].SerializeAsString());
+        QVERIFY(server.stop());
+        devserver::Db db(file);
+        auto l = db.lock();
+        QCOMPARE(l.scalar("SELECT CAST(value AS INTEGER) FROM meta WHERE key='schema'", 0), int64_t(3));
+        QCOMPARE(l.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN ('requs_shop_stat', "
+                          "'requs_beneficiary', 'cards_records', 'users_waiting')",
+                          0),
+                 int64_t(4));
+        // The beneficiary column reads the record's beneficiary.
+        QVERIFY(l.scalar("SELECT count(*) FROM requs WHERE due_uid IS NOT NULL", 0) > 0);
+    }
+
+    void oldLargeTextsComeWhole()
+    {
+        DevServer server(true);
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        // Two projects of merchant 1 with 768 KB of tags and introduction each, from before the limits.
+        QVERIFY(server.stop());
+        const std::string big(3 << 18, 'x');
         {
             devserver::Db db((server.dataDir() + QStringLiteral("/qel.db")).toStdString());
-            const std::string big(bigSize, 'x');
             db.lock().run("UPDATE goods SET tags=?1, intro=?1 WHERE id IN (SELECT id FROM goods WHERE sid=1 ORDER BY "
                           "id DESC LIMIT 2)",
                           big);
@@ -286,13 +322,14 @@ private slots:
             QVERIFY2(page.ok(), qPrintable(page.error().message));
             QCOMPARE(page->code(), qint64(0));
             QVERIFY(page->data_size() >= 3);
-            QVERIFY(page->ByteSizeLong() <= devserver::kAnswerBudget);
-            int cut = 0;
-            for (const auto &g : page->data())
-                cut += g.tags().size() < bigSize && g.tags().size() > 1000;
-            QCOMPARE(cut, 2); // shortened, still there
+            // As stored: nothing shortened, nothing emptied.
+            int whole = 0;
+            for (const auto &g : page->data()) {
+                QVERIFY(g.tags().size() < 1000 || g.tags() == big);
+                whole += g.tags() == big && g.intro() == big;
+            }
+            QCOMPARE(whole, 2);
         }
-        QVERIFY(server.log().contains(QStringLiteral("cut to fit")));
     }
 
     void stopsCleanly_data()
