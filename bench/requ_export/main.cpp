@@ -12,6 +12,7 @@
 #include "bench_figures.h"
 #include "models/hd_due_model.h"
 #include "models/requ_export.h"
+#include "models/requ_records.h"
 #include "requ_sample.h"
 #include "services/services.h"
 
@@ -106,6 +107,9 @@ void parts(int n)
     for (int i = 0; i < n; ++i)
         requs.push_back(requ_sample::application(i));
     const RequExportTexts texts = RequExportTexts::current();
+    RequRecords records;
+    RequRecords strict;
+    strict.useStrictOnly();
     const auto perRow = [n](const std::function<void()> &work) {
         QElapsedTimer t;
         t.start();
@@ -121,13 +125,31 @@ void parts(int n)
                     for (const auto &r : requs)
                         (void)json_decode::parse(r.due());
                 }));
-    std::printf("  delivery text          %8.2f\n", perRow([&] {
+    std::printf("  Due beneficiary, fast  %8.2f%s\n", perRow([&] {
                     for (const auto &r : requs)
-                        (void)RequExport::deliveryText(r.exp(), r.addr(), texts);
+                        (void)records.due(r.due());
+                }),
+                records.fast() ? "" : " (no record reader module)");
+    std::printf("  delivery text, strict  %8.2f\n", perRow([&] {
+                    std::string out;
+                    for (const auto &r : requs) {
+                        out.clear();
+                        (void)RequExport::appendDelivery(out, r.exp(), r.addr(), texts, strict);
+                    }
+                }));
+    std::printf("  delivery text, fast    %8.2f\n", perRow([&] {
+                    std::string out;
+                    for (const auto &r : requs) {
+                        out.clear();
+                        (void)RequExport::appendDelivery(out, r.exp(), r.addr(), texts, records);
+                    }
                 }));
     std::printf("  created time text      %8.2f\n", perRow([&] {
-                    for (const auto &r : requs)
-                        (void)RequExport::createdText(r.createat());
+                    std::string out;
+                    for (const auto &r : requs) {
+                        out.clear();
+                        RequExport::appendCreated(out, r.createat());
+                    }
                 }));
     std::printf("  age                    %8.2f\n", perRow([&] {
                     for (const auto &r : requs)
