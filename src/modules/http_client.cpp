@@ -48,7 +48,7 @@ public:
     {
         if (QNetworkReply *reply = m_reply) {
             QObject::disconnect(reply, nullptr, &m_guard, nullptr);
-            reply->abort();
+            stop(reply);
             reply->deleteLater();
         }
     }
@@ -79,6 +79,14 @@ public:
     QByteArray takeBody() override { return m_reply ? m_reply->readAll() : QByteArray(); }
 
 private:
+    // A reply that has failed already only waits to tell that it finished: aborting it would report
+    // a second error, which Qt refuses with a warning.
+    static void stop(QNetworkReply *reply)
+    {
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
+    }
+
     void handOver()
     {
         if (!m_reply || m_stopped)
@@ -86,7 +94,7 @@ private:
         const QByteArray chunk = m_reply->readAll();
         if (!chunk.isEmpty() && !m_handlers.data(chunk)) {
             m_stopped = true;
-            m_reply->abort();
+            stop(m_reply);
         }
     }
 

@@ -9,7 +9,11 @@
 
 #include "qcata.pb.h"
 
+#include <QNetworkReply>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -280,6 +284,54 @@ private slots:
             FileUtil::downFile(FileUtil::archiveLink(QStringLiteral("A4.pdf")), QStringLiteral("../../A4.pdf"))));
         QCOMPARE(readAll(into + QStringLiteral("/A4.pdf")), QByteArray("doc"));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("A4.pdf"))));
+    }
+
+    // A transfer dropped after its reply failed and before the reply told that it finished (the
+    // picture of a page that was just closed) goes quietly: stopping such a reply again would
+    // report a second error, which Qt refuses with a warning.
+    void aFailedTransferGoesQuietly()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        QTcpServer closed; // a port nothing listens on
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        std::unique_ptr<HttpTransfer> transfer;
+        bool finished = false;
+        NetAccess::withClient(nullptr, [&](HttpClient *client, const QString &) {
+            HttpTransfer::Handlers handlers;
+            handlers.finished = [&finished] { finished = true; };
+            transfer = client->get(QUrl(QStringLiteral("http://127.0.0.1:%1/1.jpg").arg(port)), 10000,
+                                   std::move(handlers));
+        });
+        QTRY_VERIFY(transfer);
+        // The reply hears of the failure and of its end in two events from the network thread: the
+        // transfer goes in between.
+        struct InBetween final : QObject {
+            std::unique_ptr<HttpTransfer> *transfer;
+            bool dropped = false;
+            QString error; // what the transfer said when it went
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *reply = qobject_cast<QNetworkReply *>(watched);
+                if (event->type() != QEvent::MetaCall || !reply || dropped)
+                    return false;
+                reply->event(event);
+                if (reply->error() != QNetworkReply::NoError && !reply->isFinished()) {
+                    error = (*transfer)->errorText();
+                    transfer->reset();
+                    dropped = true;
+                }
+                return true;
+            }
+        } inBetween;
+        inBetween.transfer = &transfer;
+        qApp->installEventFilter(&inBetween);
+        QTRY_VERIFY(inBetween.dropped);
+        qApp->removeEventFilter(&inBetween);
+        QVERIFY(!inBetween.error.isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!finished); // no handler runs once the transfer is gone
     }
 
     void progressText_data()
