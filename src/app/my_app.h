@@ -25,6 +25,11 @@ public:
 
     static constexpr const char *kTitle = "管理后台";
 
+signals:
+    // The first screen after "/" is up (the sign-in screen, or the main window for a signed-in
+    // user); once.
+    void firstScreenShown();
+
 private:
     void installFrameworkTranslations(const QString &language);
     void installStartupProbe(StackNavigator *screens);
