@@ -286,11 +286,18 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("A4.pdf"))));
     }
 
-    // A transfer dropped after its reply failed and before the reply told that it finished (the
-    // picture of a page that was just closed) goes quietly: stopping such a reply again would
-    // report a second error, which Qt refuses with a warning.
-    void aFailedTransferGoesQuietly()
+    // A transfer dropped while its reply's failure is on its way from the network thread, or told
+    // and the reply's end still to come (the picture of a page that was just closed), goes quietly:
+    // stopping the reply then has it report a second error, which Qt refuses with a warning.
+    void aDroppedTransferGoesQuietly_data()
     {
+        QTest::addColumn<bool>("errorTold");
+        QTest::newRow("its error on the way") << false;
+        QTest::newRow("its error told, its end to come") << true;
+    }
+    void aDroppedTransferGoesQuietly()
+    {
+        QFETCH(bool, errorTold);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
         QTcpServer closed; // a port nothing listens on
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -305,32 +312,38 @@ private slots:
                                    std::move(handlers));
         });
         QTRY_VERIFY(transfer);
-        // The reply hears of the failure and of its end in two events from the network thread: the
-        // transfer goes in between.
-        struct InBetween final : QObject {
+        // The reply's own start comes first; then the network thread tells the failure, then the
+        // end, each in an event of its own. The transfer goes before the failure is delivered, or
+        // between the failure and the end.
+        struct Dropper final : QObject {
             std::unique_ptr<HttpTransfer> *transfer;
+            bool errorTold = false;
+            int calls = 0;
             bool dropped = false;
-            QString error; // what the transfer said when it went
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 auto *reply = qobject_cast<QNetworkReply *>(watched);
                 if (event->type() != QEvent::MetaCall || !reply || dropped)
                     return false;
+                if (!errorTold && ++calls == 2)
+                    drop();
                 reply->event(event);
-                if (reply->error() != QNetworkReply::NoError && !reply->isFinished()) {
-                    error = (*transfer)->errorText();
-                    transfer->reset();
-                    dropped = true;
-                }
+                if (errorTold && reply->error() != QNetworkReply::NoError && !reply->isFinished())
+                    drop();
                 return true;
             }
-        } inBetween;
-        inBetween.transfer = &transfer;
-        qApp->installEventFilter(&inBetween);
-        QTRY_VERIFY(inBetween.dropped);
-        qApp->removeEventFilter(&inBetween);
-        QVERIFY(!inBetween.error.isEmpty());
-        QTest::qWait(50);
+            void drop()
+            {
+                transfer->reset();
+                dropped = true;
+            }
+        } dropper;
+        dropper.transfer = &transfer;
+        dropper.errorTold = errorTold;
+        qApp->installEventFilter(&dropper);
+        QTRY_VERIFY(dropper.dropped);
+        qApp->removeEventFilter(&dropper);
+        QTest::qWait(100);
         QVERIFY(!finished); // no handler runs once the transfer is gone
     }
 
