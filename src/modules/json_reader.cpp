@@ -18,6 +18,7 @@ namespace {
 namespace dom = simdjson::dom;
 
 constexpr size_t kMaxDepth = 64;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool hasSurrogateEscape(std::string_view text)
 {
@@ -58,7 +59,15 @@ struct Keys {
     bool text(size_t k, std::string_view &out) const
     {
         out = {};
-        return isNull(k) || values[k].get_string().get(out) == simdjson::SUCCESS;
+        if (isNull(k))
+            return true;
+        if (values[k].get_string().get(out) != simdjson::SUCCESS)
+            return false;
+        // The strict decoders hold texts as QString, whose reading of UTF-8 drops a byte order
+        // mark at the start.
+        if (out.starts_with(kByteOrderMark))
+            out.remove_prefix(kByteOrderMark.size());
+        return true;
     }
 
     bool integer(size_t k, std::optional<std::int64_t> &out) const
@@ -134,7 +143,7 @@ bool readUser(dom::element value, DueFields &out)
 // Only texts simdjson and the strict parser agree on.
 bool parse(dom::parser &parser, std::string_view text, dom::element &root)
 {
-    if (text.empty() || text.starts_with("\xEF\xBB\xBF") || hasSurrogateEscape(text))
+    if (text.empty() || text.starts_with(kByteOrderMark) || hasSurrogateEscape(text))
         return false;
     return parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS;
 }

@@ -88,8 +88,8 @@ RecordReaders &readers()
 QString fieldsText(std::initializer_list<std::string_view> texts, std::initializer_list<std::optional<std::int64_t>> numbers)
 {
     QStringList parts;
-    for (const std::string_view t : texts)
-        parts << QString::fromUtf8(t.data(), qsizetype(t.size()));
+    for (const std::string_view t : texts) // byte for byte (reading UTF-8 would drop a leading mark)
+        parts << QString::fromLatin1(QByteArray(t.data(), qsizetype(t.size())).toPercentEncoding());
     for (const auto &n : numbers)
         parts << (n ? QString::number(*n) : QStringLiteral("-"));
     return parts.join(QLatin1Char('|'));
@@ -267,6 +267,9 @@ private slots:
         QTest::newRow("encoded half") << QByteArray("{\"user\":{\"nick\":\"\xed\xa0\x80\"}}") << false << false;
         QTest::newRow("past U+10FFFF") << QByteArray("{\"user\":{\"nick\":\"\xf4\x90\x80\x80\"}}") << false << false;
         QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}") << false << false;
+        QTest::newRow("byte order mark starting a text")
+            << QByteArray("{\"user\":{\"nick\":\"\xef\xbb\xbf\xef\xbb\xbf\xe9\x98\xbf\"}}") << true << false;
+        QTest::newRow("byte order mark in a text") << QByteArray("{\"user\":\"a\xef\xbb\xbf\"}") << false << true;
         QTest::newRow("white space around") << QByteArray(" \t\r\n{\"user\":{}} \n") << true << false;
         QTest::newRow("something after") << QByteArray(R"({"user":{}} x)") << false << false;
         QTest::newRow("two objects") << QByteArray(R"({}{})") << false << false;
