@@ -6,10 +6,10 @@
 #include "utils/time_util.h"
 #include "utils/xlsx_writer.h"
 
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <deque>
