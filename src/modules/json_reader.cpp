@@ -22,8 +22,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool hasSurrogateEscape(std::string_view text)
 {
-    for (size_t i = text.find('\\'); i != std::string_view::npos && i + 3 < text.size();
-         i = text.find('\\', i + 1)) {
+    for (size_t i = text.find('\\'); i != std::string_view::npos && i + 3 < text.size(); i = text.find('\\', i + 1)) {
         if (text[i + 1] != 'u')
             continue;
         const char a = text[i + 2], b = text[i + 3];
