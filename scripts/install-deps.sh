@@ -11,7 +11,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
-  libturbojpeg0-dev libxlsxwriter-dev libqrencode-dev libfontconfig-dev
+  libturbojpeg0-dev libxlsxwriter-dev libsimdjson-dev libqrencode-dev libfontconfig-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
   libvips-tools imagemagick unzip
 )

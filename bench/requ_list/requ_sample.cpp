@@ -127,7 +127,7 @@ Row row(int n, int ageOn)
     localtime_r(&created, &tm);
     char when[32];
     std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, tm.tm_min, tm.tm_sec);
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     std::time_t born = std::time_t(birthOf(n));
     std::tm b{};
     localtime_r(&born, &b);

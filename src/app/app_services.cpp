@@ -3,6 +3,7 @@
 #include "api/grpc_chanel.h"
 #include "api/header.h"
 #include "app/my_app.h"
+#include "i18n/fixed_texts.h"
 #include "i18n/translation.h"
 #include "services/config.h"
 #include "services/loading.h"
@@ -25,13 +26,15 @@ bool platformPrefersDark()
 
 } // namespace
 
-AppServices::AppServices(AppSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
+AppServices::AppServices(AppSettings settings, std::unique_ptr<Storage> storage, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_storage(std::move(storage))
 {
     AppSettings::setCurrent(m_settings);
     Translation::setBrand(m_settings.companyName, m_settings.copyRight, m_settings.allRight);
     report(m_settings.problems);
 
-    m_storage = std::make_unique<Storage>();
+    if (!m_storage)
+        m_storage = std::make_unique<Storage>();
     Storage::setCurrent(m_storage.get());
     // Problems met after start-up (a token that cannot be stored or removed) are told at once.
     connect(m_storage.get(), &Storage::problem, this, [](const QString &text) { Loading::toast(text); });
@@ -98,6 +101,14 @@ QCoro::Task<> AppServices::startUp()
     m_session->onInit();
 
     m_app = std::make_unique<MyApp>();
+    // A token kept in a file for want of a credential store stops nothing: the log says where, and
+    // a toast once the first screen is up, below the form rather than over it.
+    if (const QString warning = m_storage->tokenWarning(); !warning.isEmpty()) {
+        std::fprintf(stderr, "qel-console: %s\n", qPrintable(warning));
+        connect(
+            m_app.get(), &MyApp::firstScreenShown, this,
+            [] { Loading::toast(fixedText("没有凭据存储, 登录令牌存在本机文件中")); }, Qt::SingleShotConnection);
+    }
     m_app->start();
 
     if (!m_problems.isEmpty())

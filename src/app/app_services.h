@@ -2,6 +2,7 @@
 
 #include "services/app_settings.h"
 #include "services/services.h"
+#include "services/storage.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -9,7 +10,6 @@
 
 #include <memory>
 
-class Storage;
 class Header;
 class GrpcChanel;
 class Config;
@@ -22,7 +22,8 @@ class MyApp;
 class AppServices final : public QObject {
     Q_OBJECT
 public:
-    explicit AppServices(AppSettings settings, QObject *parent = nullptr);
+    // storage: the preferences and token store to open (tests); by default the per-user ones.
+    explicit AppServices(AppSettings settings, std::unique_ptr<Storage> storage = {}, QObject *parent = nullptr);
     ~AppServices() override;
 
     // Runs the start-up sequence; the window shows when it ends.

@@ -134,10 +134,11 @@ void MyApp::start()
         if (m_firstScreenShown || route == QLatin1String("/"))
             return;
         m_firstScreenShown = true;
-        QTimer::singleShot(0, this, [] {
+        QTimer::singleShot(0, this, [this] {
             QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo.svg")));
             CallTransport::preload();
             NetAccess::preload();
+            emit firstScreenShown();
         });
     });
     // Each top-level screen sizes and shows the window itself; "/" without a signed-in user leaves

@@ -26,6 +26,11 @@ public:
 
     static constexpr const char *kTitle = "管理后台";
 
+signals:
+    // The first screen after "/" is up (the sign-in screen, or the main window for a signed-in
+    // user); once.
+    void firstScreenShown();
+
 private:
     void installFrameworkTranslations(const QString &language);
     // The interface texts, the framework's own texts and the locale in this language.

@@ -21,12 +21,15 @@ QWidget *dialogParent()
     return WindowUtil::mainWindow();
 }
 
-QString startFolder(const QString &last, QStandardPaths::StandardLocation fallback)
+// Where a dialog opens: the folder it was last left in, else the usual folder of its kind, else the
+// home folder. Only a folder that exists: a new account may have no Documents or Downloads folder
+// yet, and a dialog opened there saves nowhere and chooses nothing.
+QString startFolder(const QString &last, QStandardPaths::StandardLocation usual)
 {
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
-    const QString place = QStandardPaths::writableLocation(fallback);
-    return place.isEmpty() ? QDir::homePath() : place;
+    for (const QString &place : {last, QStandardPaths::writableLocation(usual)})
+        if (!place.isEmpty() && QFileInfo(place).isDir())
+            return place;
+    return QDir::homePath();
 }
 
 } // namespace

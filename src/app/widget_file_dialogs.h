@@ -10,7 +10,7 @@ class QFileDialog;
 
 // The file dialogs as window-modal Qt dialogs over the console's window, opened with open() and
 // awaited through their signals, so the interface keeps running. Each kind remembers the folder
-// it was last left in.
+// it was last left in, and opens in a folder that exists (the home folder at worst).
 class WidgetFileDialogs final : public FileDialogs {
 public:
     QCoro::Task<QString> pickPicture() override;

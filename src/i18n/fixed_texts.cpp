@@ -37,3 +37,13 @@ QString fixedText(const char *chinese)
 {
     return fixedText(QString::fromUtf8(chinese));
 }
+
+QString systemText(const char *chinese)
+{
+    return QString::fromUtf8(chinese);
+}
+
+QString textFor(TextFor use, const char *chinese)
+{
+    return use == TextFor::system ? systemText(chinese) : fixedText(chinese);
+}

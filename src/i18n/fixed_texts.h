@@ -6,12 +6,22 @@
 
 #include <span>
 
-// The fixed Chinese texts the screens write (titles, labels, buttons, hints, messages), with their
-// English. fixedText("刷新") is the text in the current language: the Chinese itself, or its English
-// when the interface is in English (the Chinese when no English is known). Each section keeps its
-// rows in its own table, Chinese first (fixed_texts_<section>.cpp).
+// The fixed Chinese texts of the console, and the two places they go:
+//  - the screen (titles, labels, buttons, hints, messages): fixedText("刷新") is the text in the
+//    interface's language, the Chinese itself or its English (the Chinese when no English is
+//    known). Each section keeps its English in its own table, Chinese first
+//    (fixed_texts_<section>.cpp);
+//  - the system's data, what is stored or exported (default names of new records, the
+//    spreadsheet's headers, labels and delivery text): systemText("男") is always the Chinese, so
+//    that a record or a file does not depend on the language of whoever made it.
+// Code tables that serve both (status labels, question kinds) take a TextFor.
+enum class TextFor { screen, system };
+
 QString fixedText(const char *chinese);
 QString fixedText(const QString &chinese);
+QString systemText(const char *chinese);
+// fixedText or systemText.
+QString textFor(TextFor use, const char *chinese);
 
 // Every table's rows: {Chinese, English}.
 std::span<const TextEntry> fixedTextsBase();

@@ -12,7 +12,6 @@ constexpr TextEntry kRows[] = {
     {"分支定义", "Branch definition"},
     {"过滤条件", "filter conditions"},
     {"题集", "question set"},
-    {"问题题目", "Question title"},
     {"申请填报数据有误", "The questionnaire data is invalid"},
     {"已存的申请填报未能读取, 请重新加载(F5)后再保存",
      "the stored questionnaire could not be read; reload it (F5) before saving"},

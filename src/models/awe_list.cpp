@@ -1,6 +1,5 @@
 #include "models/awe_list.h"
 
-#include "i18n/fixed_texts.h"
 
 namespace awe_list {
 
@@ -35,7 +34,7 @@ int addAwe(QList<AweModel> &awes, qint64 kind)
     const int index = int(awes.size());
     awe.id = QString::number(index);
     awe.tp = kind;
-    awe.title = aweTitleOr(kind, fixedText("新问题"));
+    awe.title = newAweTitle(kind);
     awes.append(std::move(awe));
     return index;
 }

@@ -9,8 +9,8 @@
 
 namespace awe_list {
 
-// Appends a question of the kind, titled with the kind's label ("新问题" for a kind without one),
-// whose id is its 0-based position; answers that position.
+// Appends a question of the kind, titled newAweTitle(kind), whose id is its 0-based position;
+// answers that position.
 int addAwe(QList<AweModel> &awes, qint64 kind);
 
 // Swap entry i with the one above (moveUp) or below (moveDown) and give both their 1-based

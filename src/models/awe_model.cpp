@@ -3,17 +3,23 @@
 
 using namespace json_decode;
 
-QMap<qint64, QString> aweTitle()
+QMap<qint64, QString> aweTitle(TextFor use)
 {
     return {
-        {kAweChoice, fixedText("选择题")},  {kAweIndicator, fixedText("指标题")}, {kAweText, fixedText("文本题")},
-        {kAwePicture, fixedText("图片题")}, {kTopicMain, fixedText("主线")},      {kTopicBranch, fixedText("分支")},
+        {kAweChoice, textFor(use, "选择题")},  {kAweIndicator, textFor(use, "指标题")},
+        {kAweText, textFor(use, "文本题")},    {kAwePicture, textFor(use, "图片题")},
+        {kTopicMain, textFor(use, "主线")},    {kTopicBranch, textFor(use, "分支")},
     };
 }
 
-QString aweTitleOr(qint64 kind, const QString &fallback)
+QString aweTitleOr(qint64 kind, const QString &fallback, TextFor use)
 {
-    return aweTitle().value(kind, fallback);
+    return aweTitle(use).value(kind, fallback);
+}
+
+QString newAweTitle(qint64 kind)
+{
+    return aweTitleOr(kind, systemText("新问题"), TextFor::system);
 }
 
 namespace {

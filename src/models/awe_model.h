@@ -2,6 +2,7 @@
 
 // Questions of questionnaires, health cards and checkup templates, with their JSON forms.
 
+#include "i18n/fixed_texts.h"
 #include "models/json_decode.h"
 
 #include <QList>
@@ -22,10 +23,14 @@ enum AweKind : qint64 {
     kTopicBranch = 11,
 };
 
-// Kind code -> label ("选择题", "指标题", "文本题", "图片题", "主线", "分支").
-QMap<qint64, QString> aweTitle();
+// Kind code -> label ("选择题", "指标题", "文本题", "图片题", "主线", "分支"), for the screen or in
+// the system's texts.
+QMap<qint64, QString> aweTitle(TextFor use = TextFor::screen);
 // The label of a kind, or fallback when the table has none.
-QString aweTitleOr(qint64 kind, const QString &fallback = {});
+QString aweTitleOr(qint64 kind, const QString &fallback = {}, TextFor use = TextFor::screen);
+// The title a new question of the kind is stored with: its kind's label, "新问题" for a kind
+// without one, in the system's texts.
+QString newAweTitle(qint64 kind);
 
 // One option of a choice question.
 struct AweOptx {

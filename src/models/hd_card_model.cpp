@@ -52,5 +52,5 @@ QString HDCardModel::cardSvg() const
 
 QString HDCardModel::cardTime() const
 {
-    return TimeUtil::getTime(time, QStringLiteral("hh:mm:ss"));
+    return TimeUtil::getTime(time, TimeUtil::kClockPattern);
 }

@@ -30,7 +30,7 @@ struct HDCardModel {
     QString cardName() const;
     // Resource path of the kind's picture ("assets/svgs/card_ai.svg" for unknown kinds).
     QString cardSvg() const;
-    // Creation time as "hh:mm:ss".
+    // Creation time as "HH:mm:ss".
     QString cardTime() const;
 
     // The name of a kind, empty for a kind outside the table.

@@ -2,78 +2,107 @@
 
 #include "i18n/fixed_texts.h"
 
-QString RequCodes::statusLabel(qint64 code)
+namespace {
+
+const char *statusName(qint64 code)
 {
     switch (code) {
-    case kDraft:
-        return fixedText("稿件");
-    case kPlatformReview:
-        return fixedText("待平台审核");
-    case kMerchantReview:
-        return fixedText("待商家审核");
-    case kAwaitShipment:
-        return fixedText("待发货");
-    case kAwaitReceipt:
-        return fixedText("待签收");
-    case kCompleted:
-        return fixedText("已完成");
-    case kClosed:
-        return fixedText("已关闭");
-    case kReturned:
-        return fixedText("退单");
+    case RequCodes::kDraft:
+        return "稿件";
+    case RequCodes::kPlatformReview:
+        return "待平台审核";
+    case RequCodes::kMerchantReview:
+        return "待商家审核";
+    case RequCodes::kAwaitShipment:
+        return "待发货";
+    case RequCodes::kAwaitReceipt:
+        return "待签收";
+    case RequCodes::kCompleted:
+        return "已完成";
+    case RequCodes::kClosed:
+        return "已关闭";
+    case RequCodes::kReturned:
+        return "退单";
     default:
-        return {};
+        return nullptr;
     }
 }
 
-QString RequCodes::flowLabel(qint64 code)
+const char *flowName(qint64 code)
 {
     switch (code) {
-    case kFlowNone:
-        return fixedText("免审");
-    case kFlowPlatform:
-        return fixedText("只平台审");
-    case kFlowPlatformFirst:
-        return fixedText("后置审批");
-    case kFlowMerchantFirst:
-        return fixedText("前置审批");
-    case kFlowMerchant:
-        return fixedText("只商户审");
+    case RequCodes::kFlowNone:
+        return "免审";
+    case RequCodes::kFlowPlatform:
+        return "只平台审";
+    case RequCodes::kFlowPlatformFirst:
+        return "后置审批";
+    case RequCodes::kFlowMerchantFirst:
+        return "前置审批";
+    case RequCodes::kFlowMerchant:
+        return "只商户审";
     default:
-        return {};
+        return nullptr;
     }
 }
 
-QString RequCodes::typeLabel(qint64 code)
+const char *typeName(qint64 code)
 {
     switch (code) {
     case 0:
-        return fixedText("保留");
+        return "保留";
     case 1:
-        return fixedText("知识");
+        return "知识";
     case 2:
-        return fixedText("服务");
+        return "服务";
     case 3:
-        return fixedText("货品");
+        return "货品";
     case 4:
-        return fixedText("资金");
+        return "资金";
     default:
-        return {};
+        return nullptr;
     }
 }
 
-QString RequCodes::deliveryLabel(qint64 code)
+const char *deliveryName(qint64 code)
 {
     switch (code) {
-    case kExpress:
-        return fixedText("快递");
-    case kPickup:
-        return fixedText("自提");
-    case kChoice:
-        return fixedText("自选");
+    case RequCodes::kExpress:
+        return "快递";
+    case RequCodes::kPickup:
+        return "自提";
+    case RequCodes::kChoice:
+        return "自选";
     default:
-        return {};
+        return nullptr;
     }
+}
+
+QString label(const char *chinese, TextFor use)
+{
+    return chinese ? textFor(use, chinese) : QString();
+}
+
+} // namespace
+
+QString RequCodes::statusLabel(qint64 code, TextFor use)
+{
+    return label(statusName(code), use);
+}
+
+QString RequCodes::flowLabel(qint64 code, TextFor use)
+{
+    return label(flowName(code), use);
+}
+
+QString RequCodes::typeLabel(qint64 code, TextFor use)
+{
+    return label(typeName(code), use);
+}
+
+QString RequCodes::deliveryLabel(qint64 code, TextFor use)
+{
+    return label(deliveryName(code), use);
 }
 
 QString RequCodes::tabLabel(int tab)

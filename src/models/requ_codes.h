@@ -3,6 +3,8 @@
 // The code tables of applications (status, approval flow, project type, delivery method), the
 // eight status tabs of the application list and the status filter of the export.
 
+#include "i18n/fixed_texts.h"
+
 #include <QString>
 
 class RequCodes {
@@ -31,11 +33,12 @@ public:
     static constexpr qint64 kPickup = 1;
     static constexpr qint64 kChoice = 2;
 
-    // Labels; a code outside its table gives the empty text.
-    static QString statusLabel(qint64 code);
-    static QString flowLabel(qint64 code);
-    static QString typeLabel(qint64 code);
-    static QString deliveryLabel(qint64 code);
+    // Labels, for the screen or in the system's texts (the export); a code outside its table gives
+    // the empty text.
+    static QString statusLabel(qint64 code, TextFor use = TextFor::screen);
+    static QString flowLabel(qint64 code, TextFor use = TextFor::screen);
+    static QString typeLabel(qint64 code, TextFor use = TextFor::screen);
+    static QString deliveryLabel(qint64 code, TextFor use = TextFor::screen);
 
     // The list's tabs: 0-6 hold some statuses, 7 ("全部") every loaded application.
     static constexpr int kTabCount = 8;

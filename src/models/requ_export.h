@@ -17,15 +17,19 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <string>
 
-// The texts of the sheet in the interface's language, as UTF-8.
+class RequRecords;
+
+// The texts of the sheet, the system's own whatever the interface's language, as UTF-8; and the
+// words of the errors, which the screen shows.
 struct RequExportTexts {
     QList<QByteArray> headers; // the 22 column titles
     QHash<qint64, QByteArray> status, flow, type, delivery;
     QByteArray male, female, noGender;
     // The parts of the delivery information of an express delivery.
-    QString recipient, mobile, city, road;
-    // Words of the errors that stop an export.
+    QByteArray recipient, mobile, city, road;
+    // Words of the errors that stop an export, in the interface's language.
     QString application, badDelivery;
     QDate today; // ages are counted to this day
 
@@ -67,16 +71,17 @@ public:
 
     // The delivery information: for express delivery with an address, "收货人:" + recipient +
     // " 手机:" + mobile + " 城市:" + city + " 地址:" + road + " "; otherwise the address text as it is.
-    // Fails when the address of an express delivery cannot be read.
-    static Decoded<QString> deliveryText(qint64 exp, const std::string &addr, const RequExportTexts &texts);
+    // Fails when the address of an express delivery cannot be read. appendDelivery adds it to out
+    // as UTF-8 and answers the error (empty when none).
+    static Decoded<QString> deliveryText(qint64 exp, const std::string &addr, const RequExportTexts &texts,
+                                         RequRecords &records);
+    static QString appendDelivery(std::string &out, qint64 exp, const std::string &addr, const RequExportTexts &texts,
+                                  RequRecords &records);
     // "男" for 1, "女" for 2, "-" for anything else or nothing.
-    static QByteArray genderText(std::optional<qint64> gender, const RequExportTexts &texts);
-    // The application time as "yyyy-MM-dd hh:mm:ss" and the age on a day, as TimeUtil reads them,
+    static const QByteArray &genderText(std::optional<qint64> gender, const RequExportTexts &texts);
+    // The application time as "yyyy-MM-dd HH:mm:ss" and the age on a day, as TimeUtil reads them,
     // made quickly enough for a row each.
     static QString createdText(qint64 stamp);
+    static void appendCreated(std::string &out, qint64 stamp);
     static int age(qint64 birthStamp, const QDate &today);
-
-private:
-    // The local date and time of a stamp, as fields.
-    static QDateTime wallClock(qint64 stamp);
 };

@@ -46,9 +46,11 @@ public:
 
     ~QtTransfer() override
     {
+        // The reply stops its request when it is deleted. It is not aborted: its network thread may
+        // have told an error that is still on the way, which would come after the abort's own and
+        // be refused with a warning ("must only be called once").
         if (QNetworkReply *reply = m_reply) {
             QObject::disconnect(reply, nullptr, &m_guard, nullptr);
-            reply->abort();
             reply->deleteLater();
         }
     }
@@ -86,7 +88,10 @@ private:
         const QByteArray chunk = m_reply->readAll();
         if (!chunk.isEmpty() && !m_handlers.data(chunk)) {
             m_stopped = true;
-            m_reply->abort();
+            // A reply that has failed already only waits to tell that it finished: aborting it
+            // would report a second error.
+            if (m_reply->error() == QNetworkReply::NoError)
+                m_reply->abort();
         }
     }
 

@@ -72,8 +72,6 @@ QCoro::Task<> Storage::init()
     if (!self)
         co_return;
     m_token = token;
-    if (!m_tokens->warning().isEmpty())
-        m_problems << m_tokens->warning();
     const QString revoked = m_prefs->value(kRevoked).toString();
     if (!revoked.isEmpty() && !m_token.isEmpty() && digest(m_token) == revoked) {
         // Signed out before: try again to remove it, and never use it.
@@ -85,6 +83,11 @@ QCoro::Task<> Storage::init()
             writePreference(kRevoked, QVariant());
     }
     m_open = true;
+}
+
+QString Storage::tokenWarning() const
+{
+    return m_tokens->warning();
 }
 
 QString Storage::getString(const QString &key) const

@@ -37,8 +37,10 @@ public:
     // Removes "token" (signing out).
     QCoro::Task<> remove(QString key = QStringLiteral("token"));
 
-    // Readable problems met while opening (corrupt file, no credential store...).
+    // Readable problems met while opening (a corrupt preferences file...).
     QStringList problems() const { return m_problems; }
+    // Why the token is not in the credential store (none answered), else empty.
+    QString tokenWarning() const;
     QString prefsPath() const { return m_path; }
 
     static QString defaultPrefsPath();

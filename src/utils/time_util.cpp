@@ -40,6 +40,9 @@ QString TimeUtil::format(const QDateTime &dt, const QString &pattern)
         } else if (rest.startsWith(u"dd")) {
             out += twoDigits(d.day());
             i += 2;
+        } else if (rest.startsWith(u"HH")) {
+            out += twoDigits(t.hour());
+            i += 2;
         } else if (rest.startsWith(u"hh")) {
             const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
             out += twoDigits(h12);

@@ -4,6 +4,8 @@
 #include "app/app_window.h"
 #include "app/my_app.h"
 #include "services/config.h"
+#include "services/storage.h"
+#include "services/token_store.h"
 #include "services/loading.h"
 #include "services/window_events.h"
 #include "support/screenshot.h"
@@ -23,6 +25,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 
@@ -89,6 +93,78 @@ private slots:
         QVERIFY(WindowEvents::instance().isPreventClose());
         window->close();
         QVERIFY(!window->isVisible());
+    }
+
+    // --help and --version answer on the terminal, with no display of any kind.
+    void commandLineWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("pattern");
+        const QString help = QStringLiteral("^Usage: \\S*qel-console \\[options\\]\n.*--config <FILE>");
+        QTest::newRow("--help") << QStringList{"--help"} << help;
+        QTest::newRow("-h") << QStringList{"-h"} << help;
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << help;
+        QTest::newRow("--help after an option of Qt's") << QStringList{"-style", "fusion", "--help"} << help;
+        QTest::newRow("--version") << QStringList{"--version"} << "^qel-console \\d+\\.\\d+\\.\\d+\n$";
+        QTest::newRow("-v with a settings file") << QStringList{"--config", "x.ini", "-v"}
+                                                 << "^qel-console \\d+\\.\\d+\\.\\d+\n$";
+    }
+    void commandLineWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, pattern);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+            env.remove(QString::fromLatin1(name));
+        QProcess console;
+        console.setProcessEnvironment(env);
+        console.start(qEnvironmentVariable("QEL_BINARY_DIR") + QStringLiteral("/qel-console"), arguments);
+        QVERIFY(console.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(console.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(console.readAllStandardError());
+        QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(console.exitCode() == 0, qPrintable(err));
+        QVERIFY2(QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(out).hasMatch(),
+                 qPrintable(out));
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    // Without a credential store the token is kept in a file. That is told in a toast under the
+    // sign-in form once it is up (and in the log), never over the form as the start-up problems are.
+    void aTokenOutsideTheCredentialStoreIsToldBelowTheForm_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("Chinese") << "zh" << QStringLiteral("没有凭据存储, 登录令牌存在本机文件中");
+        QTest::newRow("English") << "en"
+                                 << "No credential store: token kept in a file";
+    }
+    void aTokenOutsideTheCredentialStoreIsToldBelowTheForm()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, toast);
+        QFile prefs(m_dir.filePath("prefs-store.ini"));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[General]\nlang=" + language.toLatin1() + "\n");
+        prefs.close();
+        auto tokens = std::make_unique<FileTokenStore>(m_dir.filePath("token-file"));
+        tokens->setWarning(QStringLiteral("No credential store answered; the sign-in token is kept in %1.")
+                               .arg(m_dir.filePath("token-file")));
+        AppSettings settings;
+        settings.signingKey = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
+        AppServices services(settings, std::make_unique<Storage>(prefs.fileName(), std::move(tokens)));
+        runTask(services.startUp());
+        AppWindow *window = services.app()->window();
+        QTRY_COMPARE(window->screens()->currentRoute(), QStringLiteral("/login"));
+        QTRY_COMPARE(window->overlay()->mode(), LoadingOverlay::Mode::Toast);
+        QCOMPARE(window->overlay()->text(), toast);
+        QVERIFY(!window->overlay()->isBlocking());
+        saveShot(window, QStringLiteral("app-start-token-file-") + language);
+        QVERIFY(services.problems().isEmpty());
+        // Nothing comes over the form afterwards.
+        QTest::qWait(Loading::timings().markDelayMs + 100);
+        QVERIFY(window->overlay()->mode() != LoadingOverlay::Mode::Error);
+        window->close();
     }
 
     void listeningScreenAnswersTheClose()

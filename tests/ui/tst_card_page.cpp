@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(page->findChild<TextWidget *>("card_title")->text(), QStringLiteral("健康卡"));
         QCOMPARE(rowValue(page.get(), "card_type"), QStringLiteral("随访单"));
         QCOMPARE(rowValue(page.get(), "card_author"), QStringLiteral("王医生"));
-        QCOMPARE(rowValue(page.get(), "card_time"), QStringLiteral("2024-05-01 03:05:09"));
+        QCOMPARE(rowValue(page.get(), "card_time"), QStringLiteral("2024-05-01 15:05:09"));
         // The unanswered question is left out; the others keep their order.
         QCOMPARE(answers(page.get()),
                  (QStringList{"空腹血糖: 5.6 mmol/L", "吸烟: 否", "病史: 高血压五年，规律服药。", "心率: 72 "}));

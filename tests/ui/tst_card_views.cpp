@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(textOf(&widget, "hd_card_name"), name);
         QCOMPARE(textOf(&widget, "hd_card_title"), QStringLiteral("年度体检"));
         QCOMPARE(textOf(&widget, "hd_card_author"), QStringLiteral("李医生"));
-        QCOMPARE(textOf(&widget, "hd_card_time"), QStringLiteral("03:05:09"));
+        QCOMPARE(textOf(&widget, "hd_card_time"), QStringLiteral("15:05:09"));
         QCOMPARE(widget.findChild<TextWidget *>("hd_card_time")->textSize(), 12);
         QCOMPARE(widget.findChild<TextWidget *>("hd_card_time")->weight(), 400);
         QCOMPARE(widget.kindIcon()->source(), svg);

@@ -24,9 +24,12 @@
 #include "qcata.pb.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace test_pictures;
@@ -666,6 +669,78 @@ private slots:
         QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("qrcode.png"));
         dialog->reject();
         QTRY_COMPARE(saved, QString());
+    }
+
+    // A new account may have no Documents, Downloads or Pictures folder yet: a dialog then opens in
+    // the home folder, where a file can be saved and a folder chosen, and in its usual folder once
+    // that exists.
+    void dialogsOpenInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("usual");
+        QTest::newRow("save a file") << "save"
+                                     << "Documents";
+        QTest::newRow("choose a folder") << "folder"
+                                         << "Downloads";
+        QTest::newRow("pick a picture") << "picture"
+                                        << "Pictures";
+    }
+    void dialogsOpenInAFolderThatExists()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, usual);
+        m_dialogs.reset(); // the real dialogs
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs: the usual folders are in the home folder
+        const QString name = kind == QLatin1String("save")     ? QStringLiteral("saveFileDialog")
+                             : kind == QLatin1String("folder") ? QStringLiteral("chooseFolderDialog")
+                                                               : QStringLiteral("pickPictureDialog");
+        for (const bool exists : {false, true}) {
+            if (exists)
+                QVERIFY(QDir(home.path()).mkdir(usual));
+            const QString folder = exists ? home.filePath(usual) : home.path();
+            WidgetFileDialogs dialogs;
+            QString answer = QStringLiteral("unset");
+            auto task = [](WidgetFileDialogs &d, QString kind, QString &out) -> QCoro::Task<> {
+                if (kind == QLatin1String("save"))
+                    out = co_await d.saveFile(QStringLiteral("requ(2024-04-01)-(2024-06-30).xlsx"),
+                                              QStringLiteral("XLSX (*.xlsx)"));
+                else if (kind == QLatin1String("folder"))
+                    out = co_await d.chooseFolder();
+                else
+                    out = co_await d.pickPicture();
+            }(dialogs, kind, answer);
+            QFileDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = topLevel<QFileDialog>(name)));
+            QCOMPARE(QDir::cleanPath(dialog->directory().absolutePath()), folder);
+            if (kind == QLatin1String("picture")) {
+                dialog->reject();
+                QTRY_COMPARE(answer, QString());
+                continue;
+            }
+            // The dialog's own button takes the folder (选择 / 保存), and the answer is in it.
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            QPushButton *accept = buttons->button(kind == QLatin1String("save") ? QDialogButtonBox::Save
+                                                                                 : QDialogButtonBox::Open);
+            QVERIFY(accept);
+            QTRY_VERIFY(accept->isEnabled());
+            QTest::mouseClick(accept, Qt::LeftButton);
+            const QString expected = kind == QLatin1String("save")
+                                         ? folder + QStringLiteral("/requ(2024-04-01)-(2024-06-30).xlsx")
+                                         : folder;
+            QTRY_COMPARE(QDir::cleanPath(answer), expected);
+        }
     }
 };
 

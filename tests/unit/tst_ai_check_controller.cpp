@@ -1,5 +1,6 @@
 // The checkup templates' controller against the fake backend: loading, the pending new template,
 // renaming, deleting, and storing the questions.
+#include "i18n/translation.h"
 #include "pages/ai/ai_check_controller.h"
 #include "support/card_fixtures.h"
 #include "support/recording_dialogs.h"
@@ -177,6 +178,34 @@ private slots:
         QCOMPARE(m_backend->lastRequest<quser::CardInfo>(kSetCard).id(), 88);
         QCOMPARE(titles(*c).last(), QStringLiteral("血压"));
         QVERIFY(m_backend->requests(kAddCard).size() == 1);
+    }
+
+    // In English too, a new template and its new questions are stored under the system's names.
+    void newNamesAreTheSystemTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese interface") << "zh";
+        QTest::newRow("English interface") << "en";
+    }
+    void newNamesAreTheSystemTexts()
+    {
+        QFETCH(QString, language);
+        Translation::setLanguage(language);
+        auto c = loaded();
+        c->onAddTpl();
+        QCOMPARE(c->name, QStringLiteral("新增模版"));
+        m_backend->reply(kAddCard, baseReply(0, {}, "89"));
+        runTask(c->onSaveTpl());
+        QCOMPARE(QString::fromStdString(m_backend->lastRequest<quser::CardInfo>(kAddCard).title()),
+                 QStringLiteral("新增模版"));
+        for (const qint64 kind : {0, 1, 2, 3, 7})
+            c->onAddAwe(kind);
+        m_backend->reply(kSetCard, baseReply(0));
+        runTask(c->onSaveAwes());
+        QCOMPARE(m_backend->lastRequest<quser::CardInfo>(kSetCard).body(),
+                 std::string(R"([{"id":"0","tp":0,"title":"选择题"},{"id":"1","tp":1,"title":"指标题"},)"
+                             R"({"id":"2","tp":2,"title":"文本题"},{"id":"3","tp":3,"title":"图片题"},)"
+                             R"({"id":"4","tp":7,"title":"新问题"}])"));
     }
 
     void aFailedAddKeepsItPending()

@@ -9,7 +9,11 @@
 
 #include "qcata.pb.h"
 
+#include <QNetworkReply>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -280,6 +284,67 @@ private slots:
             FileUtil::downFile(FileUtil::archiveLink(QStringLiteral("A4.pdf")), QStringLiteral("../../A4.pdf"))));
         QCOMPARE(readAll(into + QStringLiteral("/A4.pdf")), QByteArray("doc"));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("A4.pdf"))));
+    }
+
+    // A transfer dropped while its reply's failure is on its way from the network thread, or told
+    // and the reply's end still to come (the picture of a page that was just closed), goes quietly:
+    // stopping the reply then has it report a second error, which Qt refuses with a warning.
+    void aDroppedTransferGoesQuietly_data()
+    {
+        QTest::addColumn<bool>("errorTold");
+        QTest::newRow("its error on the way") << false;
+        QTest::newRow("its error told, its end to come") << true;
+    }
+    void aDroppedTransferGoesQuietly()
+    {
+        QFETCH(bool, errorTold);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        QTcpServer closed; // a port nothing listens on
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        std::unique_ptr<HttpTransfer> transfer;
+        bool finished = false;
+        NetAccess::withClient(nullptr, [&](HttpClient *client, const QString &) {
+            HttpTransfer::Handlers handlers;
+            handlers.finished = [&finished] { finished = true; };
+            transfer = client->get(QUrl(QStringLiteral("http://127.0.0.1:%1/1.jpg").arg(port)), 10000,
+                                   std::move(handlers));
+        });
+        QTRY_VERIFY(transfer);
+        // The reply's own start comes first; then the network thread tells the failure, then the
+        // end, each in an event of its own. The transfer goes before the failure is delivered, or
+        // between the failure and the end.
+        struct Dropper final : QObject {
+            std::unique_ptr<HttpTransfer> *transfer;
+            bool errorTold = false;
+            int calls = 0;
+            bool dropped = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *reply = qobject_cast<QNetworkReply *>(watched);
+                if (event->type() != QEvent::MetaCall || !reply || dropped)
+                    return false;
+                if (!errorTold && ++calls == 2)
+                    drop();
+                reply->event(event);
+                if (errorTold && reply->error() != QNetworkReply::NoError && !reply->isFinished())
+                    drop();
+                return true;
+            }
+            void drop()
+            {
+                transfer->reset();
+                dropped = true;
+            }
+        } dropper;
+        dropper.transfer = &transfer;
+        dropper.errorTold = errorTold;
+        qApp->installEventFilter(&dropper);
+        QTRY_VERIFY(dropper.dropped);
+        qApp->removeEventFilter(&dropper);
+        QTest::qWait(100);
+        QVERIFY(!finished); // no handler runs once the transfer is gone
     }
 
     void progressText_data()

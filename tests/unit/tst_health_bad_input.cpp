@@ -2,6 +2,7 @@
 // whole record or an error, never a crash, an exception or half a record.
 #include "models/awe_model.h"
 #include "models/hd_due_model.h"
+#include "models/requ_records.h"
 #include "models/topic_model.h"
 #include "models/user_info.h"
 #include "support/test_env.h"
@@ -70,6 +71,55 @@ void checkOne(const DecoderCase &decoder, std::string_view text)
     QCOMPARE(again.encoded, out.encoded);
 }
 
+// The export reads Due and Addr texts quickly where it can (models/requ_records.h): whatever the
+// text, that reading answers what the strict decoders answer, value for value and error for error.
+struct RecordReaders {
+    RequRecords fast;
+    RequRecords strict;
+    RecordReaders() { strict.useStrictOnly(); }
+};
+
+RecordReaders &readers()
+{
+    static RecordReaders r;
+    return r;
+}
+
+QString fieldsText(std::initializer_list<std::string_view> texts, std::initializer_list<std::optional<std::int64_t>> numbers)
+{
+    QStringList parts;
+    for (const std::string_view t : texts) // byte for byte (reading UTF-8 would drop a leading mark)
+        parts << QString::fromLatin1(QByteArray(t.data(), qsizetype(t.size())).toPercentEncoding());
+    for (const auto &n : numbers)
+        parts << (n ? QString::number(*n) : QStringLiteral("-"));
+    return parts.join(QLatin1Char('|'));
+}
+
+QString dueText(const Decoded<std::optional<DueFields>> &d)
+{
+    if (!d)
+        return QStringLiteral("error ") + d.error();
+    if (!*d)
+        return QStringLiteral("none");
+    const DueFields &f = **d;
+    return fieldsText({f.acct, f.nick, f.ship, f.name, f.idno, f.addr}, {f.gender, f.birth});
+}
+
+QString addrText(const Decoded<AddrFields> &d)
+{
+    if (!d)
+        return QStringLiteral("error ") + d.error();
+    return fieldsText({d->user, d->mobile, d->city, d->road}, {});
+}
+
+void checkRecordReading(std::string_view text)
+{
+    RecordReaders &r = readers();
+    QVERIFY(r.fast.fast());
+    QCOMPARE(dueText(r.fast.due(text)), dueText(r.strict.due(text)));
+    QCOMPARE(addrText(r.fast.addr(text)), addrText(r.strict.addr(text)));
+}
+
 const QByteArray kTopics = R"([{"id":"1","tp":0,"title":"基本","awes":[{"id":"1","tp":0,"title":"吸烟",)"
                            R"("opts":[{"op":"0","ex":"2","title":"是"},{"op":"1","title":"否"}]},)"
                            R"({"id":"2","tp":1,"title":"血糖","unit":"mmol/L","range":"3.9-6.1"}],"filter":{}},)"
@@ -124,6 +174,7 @@ private slots:
         QFETCH(QByteArray, text);
         for (const DecoderCase &decoder : decoders())
             checkOne(decoder, view(text));
+        checkRecordReading(view(text));
         // Garbage that reaches the strict readers fails there, never passes as a record.
         if (!text.startsWith('{') && !text.startsWith('[')) {
             QVERIFY(!AwesModel::decode(view(text)).ok());
@@ -161,6 +212,96 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(decoded->encode()), text);
     }
 
+    // Texts where a quick reader could part from the strict decoders: equal keys, nulls, the edges
+    // of integers and of nesting, escapes, bytes that are not UTF-8, and the address test.
+    void recordReadingAgrees_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        // Whether the module reads it as a Due text, as an address, rather than declining.
+        QTest::addColumn<bool>("dueQuickly");
+        QTest::addColumn<bool>("addrQuickly");
+        const auto deep = [](int levels) {
+            return QByteArray(R"({"lib":[{"data":)") + QByteArray(levels, '[') + QByteArray(levels, ']') + "}]}";
+        };
+        QTest::newRow("due") << kDue << true << false;
+        QTest::newRow("empty beneficiary") << QByteArray(R"({"user":{}})") << true << false;
+        QTest::newRow("no beneficiary key") << QByteArray(R"({"lib":[]})") << true << true;
+        QTest::newRow("beneficiary null") << QByteArray(R"({"user":null,"lib":null})") << true << true;
+        QTest::newRow("the last of equal keys") << QByteArray(R"({"user":{"nick":"a","nick":"b"}})") << true << false;
+        QTest::newRow("a later null") << QByteArray(R"({"user":{"nick":"a","nick":null}})") << true << false;
+        QTest::newRow("a later value") << QByteArray(R"({"user":{"gender":"x","gender":2}})") << true << false;
+        QTest::newRow("a later wrong type") << QByteArray(R"({"user":{"gender":2,"gender":"x"}})") << false << false;
+        QTest::newRow("equal beneficiaries") << QByteArray(R"({"user":7,"user":{"nick":"b"}})") << true << false;
+        QTest::newRow("beneficiary not an object") << QByteArray(R"({"user":[]})") << false << false;
+        QTest::newRow("qid a number") << QByteArray(R"({"user":{"qid":5}})") << false << false;
+        QTest::newRow("largest integer") << QByteArray(R"({"user":{"birth":9223372036854775807}})") << true << false;
+        QTest::newRow("smallest integer") << QByteArray(R"({"user":{"birth":-9223372036854775808}})") << true << false;
+        QTest::newRow("integer past 63 bits") << QByteArray(R"({"user":{"birth":9223372036854775808}})") << false << false;
+        QTest::newRow("integer below 63 bits") << QByteArray(R"({"user":{"birth":-9223372036854775809}})") << false << false;
+        QTest::newRow("integer past 64 bits") << QByteArray(R"({"user":{"birth":18446744073709551616}})") << false << false;
+        QTest::newRow("minus zero") << QByteArray(R"({"user":{"birth":-0}})") << true << false;
+        QTest::newRow("real for an integer") << QByteArray(R"({"user":{"gender":1.0}})") << false << false;
+        QTest::newRow("exponent for an integer") << QByteArray(R"({"user":{"gender":1e0}})") << false << false;
+        QTest::newRow("answer past the reals") << QByteArray(R"({"lib":[{"data":1e400}]})") << false << false;
+        QTest::newRow("answer of many digits")
+            << QByteArray(R"({"lib":[{"data":123456789012345678901234567890}]})") << false << false;
+        QTest::newRow("answers of every kind")
+            << QByteArray(R"({"lib":[{"data":[1,-1.5,"x",true,null,{"a":{}}]},{"data":"t"},{}]})") << true << false;
+        QTest::newRow("question of the wrong kind") << QByteArray(R"({"lib":[{"tp":"1"}]})") << false << true;
+        QTest::newRow("options not a list") << QByteArray(R"({"lib":[{"opts":{}}]})") << false << true;
+        QTest::newRow("option not an object") << QByteArray(R"({"lib":[{"opts":[1]}]})") << false << true;
+        QTest::newRow("option title a number") << QByteArray(R"({"lib":[{"opts":[{"title":1}]}]})") << false << true;
+        QTest::newRow("options null") << QByteArray(R"({"lib":[{"opts":null,"unit":null}]})") << true << true;
+        QTest::newRow("list not an array") << QByteArray(R"({"lib":{}})") << false << true;
+        QTest::newRow("not an object") << QByteArray(R"([{"user":{}}])") << false << false;
+        QTest::newRow("nested 64 deep") << deep(61) << true << true;
+        QTest::newRow("nested 65 deep") << deep(62) << false << false;
+        QTest::newRow("escaped key") << QByteArray(R"({"user":{"n\u0069ck":"\u963f\u660e"}})") << true << false;
+        QTest::newRow("escaped NUL") << QByteArray(R"({"user":{"nick":"a\u0000b"}})") << true << false;
+        QTest::newRow("escaped pair") << QByteArray(R"({"user":{"nick":"\ud83d\ude00"}})") << false << false;
+        QTest::newRow("lone high half") << QByteArray(R"({"user":{"nick":"\ud800"}})") << false << false;
+        QTest::newRow("lone low half") << QByteArray(R"({"user":{"nick":"\udc00x"}})") << false << false;
+        QTest::newRow("raw control byte") << QByteArray("{\"user\":{\"nick\":\"a\x01\"}}") << false << false;
+        QTest::newRow("cut UTF-8") << QByteArray("{\"user\":{\"nick\":\"\xe9\x98\"}}") << false << false;
+        QTest::newRow("overlong UTF-8") << QByteArray("{\"user\":{\"nick\":\"\xc0\xaf\"}}") << false << false;
+        QTest::newRow("encoded half") << QByteArray("{\"user\":{\"nick\":\"\xed\xa0\x80\"}}") << false << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("{\"user\":{\"nick\":\"\xf4\x90\x80\x80\"}}") << false << false;
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}") << false << false;
+        QTest::newRow("byte order mark starting a text")
+            << QByteArray("{\"user\":{\"nick\":\"\xef\xbb\xbf\xef\xbb\xbf\xe9\x98\xbf\"}}") << true << false;
+        QTest::newRow("byte order mark in a text") << QByteArray("{\"user\":\"a\xef\xbb\xbf\"}") << false << true;
+        QTest::newRow("white space around") << QByteArray(" \t\r\n{\"user\":{}} \n") << true << false;
+        QTest::newRow("something after") << QByteArray(R"({"user":{}} x)") << false << false;
+        QTest::newRow("two objects") << QByteArray(R"({}{})") << false << false;
+        QTest::newRow("NUL after") << QByteArray("{}\0", 3) << false << false;
+        QTest::newRow("address") << QByteArray(R"({"user":"王明","mobile":"139","city":"上海市","road":"1号"})") << false << true;
+        QTest::newRow("address, the last of equal keys") << QByteArray(R"({"user":"a","user":"b"})") << false << true;
+        QTest::newRow("address of the wrong type") << QByteArray(R"({"user":5})") << false << false;
+        QTest::newRow("address with space before") << QByteArray(R"( {"user":"a"})") << false << false;
+        QTest::newRow("address on a later line") << QByteArray("note\n{\"user\":\"a\"}") << false << false;
+        QTest::newRow("address nested three") << QByteArray(R"({"a":{"b":{}},"user":"x"})") << false << true;
+        QTest::newRow("address nested four") << QByteArray(R"({"a":{"b":{"c":{}}},"user":"x"})") << false << false;
+        QTest::newRow("brace inside a text") << QByteArray("{\"user\":\"}\"}") << false << false;
+        QTest::newRow("open brace inside a text") << QByteArray("{\"user\":\"{\"}") << false << false;
+        QTest::newRow("plain text") << QByteArray("送到门卫") << false << false;
+    }
+    void recordReadingAgrees()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, dueQuickly);
+        QFETCH(bool, addrQuickly);
+        RecordReaders &r = readers();
+        checkRecordReading(view(text));
+        // The module reads the common records itself and declines what it must leave to the
+        // strict decoders.
+        int before = r.fast.fastReads();
+        (void)r.fast.due(view(text));
+        QCOMPARE(r.fast.fastReads() > before, dueQuickly);
+        before = r.fast.fastReads();
+        (void)r.fast.addr(view(text));
+        QCOMPARE(r.fast.fastReads() > before, addrQuickly);
+    }
+
     // The fuzzers' saved inputs, replayed through every decoder.
     void fuzzCorpus()
     {
@@ -177,6 +318,10 @@ private slots:
                     qWarning() << "corpus file:" << file.fileName();
                 QVERIFY(!QTest::currentTestFailed());
             }
+            checkRecordReading(view(text));
+            if (QTest::currentTestFailed())
+                qWarning() << "corpus file:" << file.fileName();
+            QVERIFY(!QTest::currentTestFailed());
             ++count;
         }
         QVERIFY2(count > 0, qPrintable(root));
@@ -189,6 +334,7 @@ private slots:
         QTest::newRow("questionnaire") << kTopics;
         QTest::newRow("filled questionnaire") << kDue;
         QTest::newRow("personal details") << kUser;
+        QTest::newRow("address") << QByteArray(R"({"user":"王明","mobile":"139","city":"上海市","road":"南京东路1号"})");
     }
     void mutatedRecords()
     {
@@ -225,6 +371,10 @@ private slots:
                     qWarning() << "input:" << text.toPercentEncoding();
                 QVERIFY(!QTest::currentTestFailed());
             }
+            checkRecordReading(view(text));
+            if (QTest::currentTestFailed())
+                qWarning() << "input:" << text.toPercentEncoding();
+            QVERIFY(!QTest::currentTestFailed());
             decodedOk += AwesModel::decode(view(text)).ok() + TopicsModel::decode(view(text)).ok() +
                          HdDueModel::decode(view(text)).ok();
         }

@@ -1,5 +1,6 @@
 // The JSON records of questionnaires, answers, beneficiaries and personal details: decoding,
 // encoding, key order, absent versus empty, and strict types.
+#include "i18n/translation.h"
 #include "models/awe_model.h"
 #include "models/hd_card_model.h"
 #include "models/hd_due_model.h"
@@ -48,6 +49,30 @@ private slots:
             QCOMPARE(aweTitle().value(code), label);
         QCOMPARE(aweTitleOr(4, QStringLiteral("新问题")), QStringLiteral("新问题"));
         QCOMPARE(aweTitleOr(1, QStringLiteral("新问题")), QStringLiteral("指标题"));
+    }
+
+    // The screen shows the kinds in its language; a new question is stored with the system's title.
+    void kindLabelsAndNewTitles_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Chinese") << "zh" << "选择题";
+        QTest::newRow("English") << "en" << "Choice";
+    }
+    void kindLabelsAndNewTitles()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        TestServices services;
+        Translation::setLanguage(language);
+        QCOMPARE(aweTitleOr(kAweChoice), shown);
+        QCOMPARE(aweTitleOr(kAweChoice, {}, TextFor::system), QStringLiteral("选择题"));
+        QCOMPARE(aweTitle(TextFor::system).value(kTopicBranch), QStringLiteral("分支"));
+        const QList<QPair<qint64, QString>> titles{{kAweChoice, "选择题"}, {kAweIndicator, "指标题"},
+                                                   {kAweText, "文本题"},   {kAwePicture, "图片题"},
+                                                   {7, "新问题"}};
+        for (const auto &[kind, title] : titles)
+            QCOMPARE(newAweTitle(kind), title);
     }
 
     // Each question list decodes and encodes back to the expected compact text.
@@ -567,7 +592,7 @@ private slots:
         QCOMPARE(model.author, QStringLiteral("李医生"));
         QCOMPARE(model.cardName(), name);
         QCOMPARE(model.cardSvg(), svg);
-        QCOMPARE(model.cardTime(), QStringLiteral("03:05:09"));
+        QCOMPARE(model.cardTime(), QStringLiteral("15:05:09"));
         QCOMPARE(HDCardModel::kindName(kind), kind >= 0 && kind <= 4 ? name : QString());
         // The picture ships with the console.
         QVERIFY(QFile::exists(qEnvironmentVariable("QEL_SOURCE_DIR") + "/" + svg));

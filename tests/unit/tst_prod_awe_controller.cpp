@@ -2,6 +2,7 @@
 // questions with their renumbering and the selection after each, new questions by kind, and the
 // question editor's and filter editor's results.
 #include "i18n/fixed_texts.h"
+#include "i18n/translation.h"
 #include "pages/goods/prod_awe_controller.h"
 #include "support/test_env.h"
 
@@ -197,9 +198,18 @@ private slots:
         }
     }
 
-    // What a new question of each kind holds, and a new branch.
+    // What a new question of each kind holds, and a new branch: the system's texts in any language.
+    void newRecords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese interface") << "zh";
+        QTest::newRow("English interface") << "en";
+    }
     void newRecords()
     {
+        QFETCH(QString, language);
+        TestServices services;
+        Translation::setLanguage(language);
         const AweModel choice = ProdAweController::newQuest(kAweChoice, 3);
         QCOMPARE(choice.id, QStringLiteral("3"));
         QCOMPARE(choice.title, QStringLiteral("问题题目"));

@@ -99,8 +99,18 @@ private slots:
         m_backend.clearScripts();
     }
 
+    // Headers, labels and the delivery text are the system's own texts whatever the interface's
+    // language: an export does not depend on who made it.
+    void writesTheColumns_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese interface") << "zh";
+        QTest::newRow("English interface") << "en";
+    }
     void writesTheColumns()
     {
+        QFETCH(QString, language);
+        Translation::setLanguage(language);
         qcart::RequInfo pickup = requ("R2", 10, 1);
         pickup.set_exp(1);
         pickup.set_addr("到店自提: 门店一楼");
@@ -124,7 +134,7 @@ private slots:
                                           "类型",     "项目名", "标签",   "介绍",     "受助者",   "关系",
                                           "姓名",     "性别",   "年龄",   "身份证",   "手机号",   "居住地址",
                                           "数量",     "配送方式", "配送信息", "备注"}));
-        QCOMPARE(x.texts(1), (QStringList{"2024-05-06 08:01:02", "前置审批", "待商家审核", "R1", "李雷", "仁心大药房",
+        QCOMPARE(x.texts(1), (QStringList{"2024-05-06 20:01:02", "前置审批", "待商家审核", "R1", "李雷", "仁心大药房",
                                           "货品", "慢病用药援助计划", "慢病,用药", "三个月常用药", "阿明", "父亲",
                                           "王明", "男", QString::number(TimeUtil::getAge(0, QDate(2024, 6, 30))),
                                           "310101195001010011", "13900000001", "上海市黄浦区", "2", "快递",
@@ -327,22 +337,61 @@ private slots:
         QTRY_VERIFY(!Loading::inputBlocked());
     }
 
+    // From the list in English: the file holds the system's texts, the overlay speaks English.
+    void englishInterfaceExportsTheSystemTexts()
+    {
+        Translation::setLanguage(QStringLiteral("en"));
+        RecordingFileDialogs dialogs;
+        const QString target = m_dir.filePath("en.xlsx");
+        dialogs.saves.push_back(target);
+        qcart::GetRequsResp resp;
+        qcart::RequInfo pickup = requ("R2", 31, 4);
+        pickup.set_exp(1);
+        pickup.set_addr("到店自提");
+        pickup.set_due(R"({"user":{"gender":2}})");
+        *resp.add_data() = requ("R1", 10, 1);
+        *resp.add_data() = pickup;
+        m_backend.reply(kRange, resp);
+        RequIndexController c;
+        runTask(c.toExcel());
+        QTRY_VERIFY(m_env->loading.has(QStringLiteral("success"), {}));
+        const XlsxContent x = readXlsx(target);
+        QVERIFY2(x.ok(), qPrintable(x.error));
+        QCOMPARE(x.rows.size(), 3);
+        QCOMPARE(x.cell(0, 0).text, QStringLiteral("申请时间"));
+        QCOMPARE(x.cell(0, 21).text, QStringLiteral("备注"));
+        const struct {
+            int row, column;
+            const char *text;
+        } cells[] = {{1, 0, "2024-05-06 20:01:02"}, {1, 1, "只平台审"}, {1, 2, "待发货"}, {1, 6, "货品"},
+                     {1, 13, "男"}, {1, 19, "快递"}, {1, 20, "收货人:王明 手机:13900000001 城市:上海市 地址:南京东路1号 "},
+                     {2, 1, "只商户审"}, {2, 2, "已关闭"}, {2, 13, "女"}, {2, 19, "自提"}, {2, 20, "到店自提"}};
+        for (const auto &cell : cells)
+            QCOMPARE(x.cell(cell.row, cell.column).text, QString::fromUtf8(cell.text));
+        QTRY_VERIFY(!Loading::inputBlocked());
+    }
+
     void answersWithoutAFile_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused") << "code" << "toast" << trText(QStringLiteral("err_server"));
-        QTest::newRow("no answer") << "transport" << "toast" << trText(QStringLiteral("err_server"));
-        QTest::newRow("nothing in the range") << "empty" << "toast" << QStringLiteral("无数据");
-        QTest::newRow("a beneficiary that cannot be read") << "bad" << "error"
-                                                           << QStringLiteral("导出excel错误:申请单 R-bad: ");
+        QTest::newRow("refused") << "zh" << "code" << "toast" << trText(QStringLiteral("err_server"));
+        QTest::newRow("no answer") << "zh" << "transport" << "toast" << trText(QStringLiteral("err_server"));
+        QTest::newRow("nothing in the range") << "zh" << "empty" << "toast" << QStringLiteral("无数据");
+        QTest::newRow("a beneficiary that cannot be read")
+            << "zh" << "bad" << "error" << QStringLiteral("导出excel错误:申请单 R-bad: ");
+        QTest::newRow("a beneficiary that cannot be read, in English")
+            << "en" << "bad" << "error" << QStringLiteral("Export error:Application R-bad: ");
     }
     void answersWithoutAFile()
     {
+        QFETCH(QString, language);
         QFETCH(QString, script);
         QFETCH(QString, kind);
         QFETCH(QString, text);
+        Translation::setLanguage(language);
         RecordingFileDialogs dialogs;
         dialogs.saves.push_back(m_dir.filePath("h.xlsx"));
         qcart::GetRequsResp resp;

@@ -5,6 +5,7 @@
 #include "models/requ_codes.h"
 #include "models/requ_export.h"
 #include "models/requ_flow.h"
+#include "models/requ_records.h"
 #include "pages/requ/requ_index_controller.h"
 #include "pages/requ/requ_info_controller.h"
 #include "support/test_env.h"
@@ -201,7 +202,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, fails);
         const RequExportTexts texts = RequExportTexts::current();
-        const Decoded<QString> out = RequExport::deliveryText(exp, addr.toStdString(), texts);
+        RequRecords records;
+        QVERIFY(records.fast());
+        const Decoded<QString> out = RequExport::deliveryText(exp, addr.toStdString(), texts, records);
         QCOMPARE(!out.ok(), fails);
         if (!fails)
             QCOMPARE(*out, text);
@@ -287,10 +290,19 @@ private slots:
                                                            << "sign-2.jpg"
                                                            << "待签收->已完成"
                                                            << "仁心大药房 小周 到店签到 sign-2.jpg" << QString();
-        QTest::newRow("previous status not sent") << -1LL << 1LL << "提交申请"
-                                                  << ""
-                                                  << "->待平台审核"
-                                                  << "仁心大药房 小周 提交申请 " << QString();
+        // A backend that sends no zero leaves out the draft status 0.
+        QTest::newRow("previous status absent is the draft") << -1LL << 1LL << "提交申请"
+                                                             << ""
+                                                             << "稿件->待平台审核"
+                                                             << "仁心大药房 小周 提交申请 " << QString();
+        QTest::newRow("previous status 0 sent") << 0LL << 1LL << "提交申请"
+                                                << ""
+                                                << "稿件->待平台审核"
+                                                << "仁心大药房 小周 提交申请 " << QString();
+        QTest::newRow("rejected back to the draft") << 2LL << 0LL << "审核拒绝"
+                                                    << "资料不全"
+                                                    << "待商家审核->稿件"
+                                                    << "仁心大药房 小周 审核拒绝 资料不全" << QString();
     }
     void logLines()
     {
@@ -312,7 +324,7 @@ private slots:
         act.set_actor("小周");
         act.set_createat(QDateTime(QDate(2024, 3, 1), QTime(14, 5, 6)).toSecsSinceEpoch());
         const RequInfoController::LogLine line = RequInfoController::logLine(act);
-        QCOMPARE(line.time, QStringLiteral("2024-03-01 02:05:06"));
+        QCOMPARE(line.time, QStringLiteral("2024-03-01 14:05:06")); // after noon, on the 24-hour clock
         QCOMPARE(line.status, status);
         QCOMPARE(line.action, text);
         QCOMPARE(line.picture, picture);

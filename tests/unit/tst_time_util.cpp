@@ -19,20 +19,24 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
         const qint64 afternoon = localStamp(2024, 3, 9, 15, 5, 7);
-        QTest::newRow("default, afternoon on the twelve-hour clock")
-            << afternoon << TimeUtil::kDefaultPattern << "2024-03-09 03:05:07";
-        QTest::newRow("hh:mm:ss") << afternoon << "hh:mm:ss"
-                                  << "03:05:07";
+        QTest::newRow("default, afternoon on the 24-hour clock")
+            << afternoon << TimeUtil::kDefaultPattern << "2024-03-09 15:05:07";
+        QTest::newRow("clock, afternoon") << afternoon << TimeUtil::kClockPattern << "15:05:07";
+        QTest::newRow("clock, evening") << localStamp(2024, 3, 9, 20, 1) << TimeUtil::kClockPattern << "20:01:00";
+        QTest::newRow("HH, midnight is 00") << localStamp(2024, 1, 1, 0, 30) << "HH:mm"
+                                            << "00:30";
+        QTest::newRow("HH, noon is 12") << localStamp(2024, 1, 1, 12, 0) << "HH"
+                                        << "12";
+        QTest::newRow("hh, twelve-hour clock") << afternoon << "hh:mm:ss"
+                                               << "03:05:07";
+        QTest::newRow("hh, midnight is 12") << localStamp(2024, 1, 1, 0, 30) << "hh:mm"
+                                            << "12:30";
         QTest::newRow("MM-dd") << afternoon << "MM-dd"
                                << "03-09";
         QTest::newRow("chinese date") << afternoon << QStringLiteral("yyyy年MM月dd日")
                                       << QStringLiteral("2024年03月09日");
-        QTest::newRow("midnight is 12") << localStamp(2024, 1, 1, 0, 30) << "hh:mm"
-                                        << "12:30";
-        QTest::newRow("noon is 12") << localStamp(2024, 1, 1, 12, 0) << "hh"
-                                    << "12";
-        QTest::newRow("other letters copied") << afternoon << "HH at yy"
-                                              << "HH at yy";
+        QTest::newRow("other letters copied") << afternoon << "H at yy hH"
+                                              << "H at yy hH";
     }
     void patterns()
     {

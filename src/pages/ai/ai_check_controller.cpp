@@ -170,7 +170,7 @@ QCoro::Task<> AiCheckController::onAddTpl()
     quser::CardInfo card;
     card.set_owner(0);
     card.set_tp(kCardKind);
-    card.set_title(fixedText("新增模版").toStdString());
+    card.set_title(systemText("新增模版").toStdString());
     tpls.append(card);
     tplIndex = int(tpls.size()) - 1;
     name = qstr(card.title());

@@ -81,10 +81,10 @@ AweModel ProdAweController::newQuest(qint64 kind, int id)
     AweModel quest;
     quest.id = QString::number(id);
     quest.tp = kind;
-    quest.title = fixedText("问题题目");
+    quest.title = systemText("问题题目");
     quest.opts = QList<AweOptx>();
     if (kind == kAweChoice)
-        quest.opts->append(AweOptx{QStringLiteral("1"), std::nullopt, fixedText("选项")});
+        quest.opts->append(AweOptx{QStringLiteral("1"), std::nullopt, systemText("选项")});
     return quest;
 }
 

@@ -211,8 +211,8 @@ RequInfoController::LogLine RequInfoController::logLine(const qcart::ActInfo &ac
 {
     LogLine line;
     line.time = TimeUtil::getTime(act.createat(), TimeUtil::kDefaultPattern);
-    line.status = (act.has_prev() ? RequCodes::statusLabel(act.prev()) : QString()) + QStringLiteral("->") +
-                  RequCodes::statusLabel(act.next());
+    // An absent Prev is the draft status 0, which a backend may leave out as the default.
+    line.status = RequCodes::statusLabel(act.prev()) + QStringLiteral("->") + RequCodes::statusLabel(act.next());
     const QString action = QString::fromStdString(act.action());
     QString info = QString::fromStdString(act.info());
     if (act.next() == RequCodes::kCompleted && action == kSignedOnline && !info.isEmpty()) {
