@@ -55,6 +55,9 @@ public:
         args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, options.idleTimeoutMs);
         args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
         args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+        // Answers carrying large records (a template of several megabytes) are read; past 64 MB the
+        // call fails rather than the console's memory.
+        args.SetMaxReceiveMessageSize(64 * 1024 * 1024);
         return grpc::CreateCustomChannel(options.target, grpc::SslCredentials(ssl), args);
     }
 

@@ -3,6 +3,7 @@
 #include "api/fail_text.h"
 #include "api/qel_user.h"
 #include "i18n/fixed_texts.h"
+#include "models/decode_async.h"
 #include "services/loading.h"
 
 #include <QPointer>
@@ -71,7 +72,16 @@ void AiCheckController::_selectTpl(int i)
     name = qstr(card.title());
     awes.clear();
     readError.clear();
-    auto decoded = AwesModel::decode(card.body());
+    const quint64 reading = ++m_reading;
+    if (qsizetype(card.body().size()) > kReadAtOnce) {
+        _readTpl(card.body(), reading);
+        return;
+    }
+    _takeAwes(AwesModel::decode(card.body()));
+}
+
+void AiCheckController::_takeAwes(Decoded<AwesModel> decoded)
+{
     if (!decoded) {
         readError = unreadableText(decoded.error());
         Loading::error(readError);
@@ -80,6 +90,20 @@ void AiCheckController::_selectTpl(int i)
     }
     if (!awes.isEmpty())
         aweIndex = 0;
+}
+
+QCoro::Task<> AiCheckController::_readTpl(std::string body, quint64 reading)
+{
+    // A template of megabytes takes a while to read: on a worker thread, the overlay up meanwhile,
+    // so that nothing is added to or saved over the questions before they are there.
+    QPointer<AiCheckController> self(this);
+    Loading::Busy busy = Loading::busy();
+    Decoded<AwesModel> decoded = co_await decodeInBackground<AwesModel>(std::move(body));
+    if (!self || reading != m_reading)
+        co_return; // another template was chosen meanwhile
+    busy.end();
+    _takeAwes(std::move(decoded));
+    redraw();
 }
 
 void AiCheckController::onTapTpl(int i)

@@ -16,6 +16,9 @@ public:
     static constexpr const char *kRedraw = "ai_check";
     // Cards of the checkup templates (TP of CardInfo).
     static constexpr qint64 kCardKind = 2;
+    // A template body longer than this is read on a worker thread (the backend keeps bodies of up
+    // to 64 KB; older or other data may hold megabytes).
+    static constexpr qsizetype kReadAtOnce = 256 * 1024;
 
     explicit AiCheckController(QObject *parent = nullptr);
 
@@ -50,4 +53,8 @@ protected:
 
 private:
     void _selectTpl(int i);
+    void _takeAwes(Decoded<AwesModel> decoded);
+    QCoro::Task<> _readTpl(std::string body, quint64 reading);
+
+    quint64 m_reading = 0; // the newest template read
 };
