@@ -4,10 +4,12 @@
 #include "controls/image_widget.h"
 #include "controls/text_widget.h"
 #include "ui/app_theme.h"
+#include "utils/text_quote.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,35 @@ protected:
     }
 };
 
+// A radio button per option, as RadioWidget draws one: the ring, 6 apart, the label.
+class OptionDelegate final : public QStyledItemDelegate {
+public:
+    explicit OptionDelegate(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return QSize(m_view->viewport()->width(), AweViewWidget::kOptionHeight);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect r = option.rect;
+        const QRectF ring(r.left() + 3, r.center().y() - 8.5, 18, 18);
+        paintRadioMark(*p, ring, index.data(AweOptionsModel::SelectedRole).toBool());
+        p->save();
+        const QFont font = AppTextStyles::font(15, 500);
+        p->setFont(font);
+        p->setPen(AppColors::onSurface());
+        const QRect label = r.adjusted(2 + 20 + 6, 0, -2, 0);
+        p->drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, label.width()));
+        p->restore();
+    }
+
+private:
+    QListView *m_view;
+};
+
 TextWidget *text(const QString &value, const QString &name)
 {
     auto *t = new TextWidget(value, 15, 500);
@@ -48,6 +79,35 @@ TextWidget *text(const QString &value, const QString &name)
 }
 
 } // namespace
+
+AweOptionsModel::AweOptionsModel(const QList<AweOptx> &opts, QObject *parent)
+    : QAbstractListModel(parent), m_opts(opts),
+      m_group(opts.isEmpty() ? QString() : opts.first().op.value_or(QString()))
+{
+}
+
+int AweOptionsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_opts.size());
+}
+
+QVariant AweOptionsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_opts.size())
+        return {};
+    const AweOptx &opt = m_opts.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return TextQuote::quote(opt.title.value_or(QString()));
+    case ValueRole:
+        return opt.op.value_or(QString());
+    case SelectedRole:
+        return opt.op.value_or(QString()) == m_group;
+    default:
+        return {};
+    }
+}
 
 AweViewWidget::AweViewWidget(const AweModel *awe, QWidget *parent) : QWidget(parent)
 {
@@ -62,16 +122,26 @@ AweViewWidget::AweViewWidget(const AweModel *awe, QWidget *parent) : QWidget(par
         m_title = text(awe->title, QStringLiteral("awe_view_title"));
         column->addWidget(m_title);
         column->addSpacing(5);
-        const QList<AweOptx> opts = awe->opts.value_or(QList<AweOptx>());
-        const QString group = opts.isEmpty() ? QString() : opts.first().op.value_or(QString());
-        for (const AweOptx &opt : opts) {
-            auto *radio = new RadioWidget(opt.title.value_or(QString()), opt.op.value_or(QString()), group,
-                                          [](const QVariant &) {});
-            radio->setObjectName(QStringLiteral("awe_view_radio"));
-            radio->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            m_radios.append(radio);
-            column->addWidget(radio);
-        }
+        m_options = new QListView;
+        m_options->setObjectName(QStringLiteral("awe_view_options"));
+        m_options->setModel(new AweOptionsModel(awe->opts.value_or(QList<AweOptx>()), m_options));
+        m_options->setItemDelegate(new OptionDelegate(m_options));
+        m_options->setUniformItemSizes(true);
+        m_options->setSelectionMode(QAbstractItemView::NoSelection);
+        m_options->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_options->setFocusPolicy(Qt::NoFocus);
+        m_options->setFrameShape(QFrame::NoFrame);
+        m_options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_options->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_options->setResizeMode(QListView::Adjust);
+        m_options->viewport()->setAutoFillBackground(false);
+        m_options->setStyleSheet(QStringLiteral("QListView#awe_view_options { background: transparent; }"));
+        const int rows = qMin(m_options->model()->rowCount(), kOptionRows);
+        m_options->setFixedHeight(rows * kOptionHeight);
+        connect(&AppTheme::instance(), &AppTheme::changed, m_options->viewport(), qOverload<>(&QWidget::update));
+        column->addWidget(m_options);
+        if (rows == 0)
+            m_options->hide();
         break;
     }
     case kAweIndicator: {

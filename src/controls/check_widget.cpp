@@ -117,13 +117,21 @@ void RadioWidget::paintEvent(QPaintEvent *)
     const QRectF space = m_mark->geometry();
     const QRectF ring(space.center() - QPointF(9, 9), QSizeF(18, 18));
     paintHalo(p, ring, isDown(), underMouse());
-    const QColor color = isSelected() ? AppColors::primary() : idleMarkColor();
+    paintRadioMark(p, ring, isSelected());
+}
+
+void paintRadioMark(QPainter &p, const QRectF &ring, bool selected)
+{
+    const QColor color = selected ? AppColors::primary() : idleMarkColor();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(ring.adjusted(1, 1, -1, -1));
-    if (isSelected()) {
+    if (selected) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(ring.center(), 5, 5);
     }
+    p.restore();
 }

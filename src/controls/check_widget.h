@@ -55,3 +55,7 @@ private:
     QVariant m_value;
     QVariant m_groupValue;
 };
+
+// The ring of a radio button in ring (18 across in the widget), filled when selected; item
+// delegates that draw radio buttons use it too.
+void paintRadioMark(class QPainter &painter, const QRectF &ring, bool selected);

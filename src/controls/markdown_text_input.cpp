@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,7 +123,8 @@ MarkdownTextInput::MarkdownTextInput(Changed onChanged, Options options, QWidget
     const QFontMetrics fm(m_edit->font());
     const int margins = int(2 * m_edit->document()->documentMargin()) + 2;
     m_edit->setFixedHeight(std::max(1, m_options.maxLines) * fm.lineSpacing() + margins);
-    m_edit->setPlainText(m_options.initialValue);
+    if (m_options.initialValue.size() <= kSlice)
+        m_edit->setPlainText(m_options.initialValue);
     column->addWidget(m_edit);
     column->addSpacing(1); // the underline
 
@@ -219,6 +221,8 @@ MarkdownTextInput::MarkdownTextInput(Changed onChanged, Options options, QWidget
         update();
     });
     remember();
+    if (m_options.initialValue.size() > kSlice)
+        startLoading(m_options.initialValue, false);
 }
 
 SurfaceButton *MarkdownTextInput::makeIconButton(const QString &icon, const QString &name, const QString &tip,
@@ -254,13 +258,18 @@ SurfaceButton *MarkdownTextInput::makeTextButton(const QString &text, int size, 
 
 QString MarkdownTextInput::text() const
 {
-    return m_edit->toPlainText();
+    return isLoading() ? m_loading : m_edit->toPlainText();
 }
 
 void MarkdownTextInput::setText(const QString &text)
 {
-    if (text == m_edit->toPlainText())
+    if (text == this->text())
         return;
+    if (text.size() > kSlice) {
+        startLoading(text, true);
+        return;
+    }
+    stopLoading();
     m_settingText = true;
     m_edit->setPlainText(text);
     QTextCursor end = m_edit->textCursor();
@@ -286,8 +295,68 @@ void MarkdownTextInput::remember()
     m_selection = {c.anchor(), c.position()};
 }
 
+void MarkdownTextInput::startLoading(const QString &text, bool report)
+{
+    if (!isLoading())
+        m_readOnlyBefore = m_edit->isReadOnly();
+    m_loading = text;
+    m_loaded = 0;
+    m_reportLoaded = report;
+    const quint64 generation = ++m_loadGeneration;
+    m_settingText = true;
+    m_edit->document()->setUndoRedoEnabled(false); // nothing to undo into a half text
+    m_edit->clear();
+    m_edit->setReadOnly(true);
+    m_settingText = false;
+    loadSlice(generation);
+}
+
+void MarkdownTextInput::loadSlice(quint64 generation)
+{
+    if (generation != m_loadGeneration || !isLoading())
+        return;
+    qsizetype end = std::min(m_loading.size(), m_loaded + kSlice);
+    // A pair of surrogates or a "\r\n" goes in whole, as one piece of text does.
+    if (end < m_loading.size() && (m_loading.at(end - 1).isHighSurrogate() || m_loading.at(end - 1) == u'\r'))
+        --end;
+    m_settingText = true;
+    QTextCursor tail(m_edit->document());
+    tail.movePosition(QTextCursor::End);
+    tail.insertText(m_loading.mid(m_loaded, end - m_loaded));
+    m_settingText = false;
+    m_loaded = end;
+    if (m_loaded < m_loading.size()) {
+        QTimer::singleShot(0, this, [this, generation] { loadSlice(generation); });
+        return;
+    }
+    const bool report = m_reportLoaded;
+    stopLoading();
+    m_settingText = true;
+    QTextCursor place = m_edit->textCursor();
+    place.movePosition(QTextCursor::End);
+    m_edit->setTextCursor(place);
+    m_settingText = false;
+    remember();
+    if (report)
+        notify();
+    emit loaded();
+}
+
+void MarkdownTextInput::stopLoading()
+{
+    if (!isLoading())
+        return;
+    ++m_loadGeneration;
+    m_loading.clear();
+    m_loaded = 0;
+    m_edit->document()->setUndoRedoEnabled(true);
+    m_edit->setReadOnly(m_readOnlyBefore);
+}
+
 void MarkdownTextInput::notify()
 {
+    if (isLoading())
+        return; // reported once the whole text is in
     const QString current = m_edit->toPlainText();
     emit changed(current);
     if (m_onChanged)
@@ -297,6 +366,8 @@ void MarkdownTextInput::notify()
 void MarkdownTextInput::onTap(MarkdownType type, std::optional<QString> link, std::optional<QString> selectedText,
                               int titleSize)
 {
+    if (isLoading())
+        return;
     const QString current = m_edit->toPlainText();
     const int length = int(current.size());
     const int base = std::clamp(m_selection.base, 0, length);
@@ -327,6 +398,8 @@ QDialog *MarkdownTextInput::openLinkDialog(MarkdownType type)
 {
     if (m_dialog)
         return m_dialog;
+    if (isLoading())
+        return nullptr;
     const QString current = m_edit->toPlainText();
     const int start = std::clamp(std::min(m_selection.base, m_selection.extent), 0, int(current.size()));
     const int end = std::clamp(std::max(m_selection.base, m_selection.extent), 0, int(current.size()));

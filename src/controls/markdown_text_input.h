@@ -45,9 +45,16 @@ public:
     // onChanged: called with the whole text after every change of the text or the selection.
     explicit MarkdownTextInput(Changed onChanged, Options options = {}, QWidget *parent = nullptr);
 
+    // The text, also while a long one is still going into the box.
     QString text() const;
-    // Text set by the program: the box takes it, the cursor goes to its end.
+    // Text set by the program: the box takes it, the cursor goes to its end. A text longer than
+    // kSlice goes in a slice per pass of the event loop, so that the window stays live: meanwhile the
+    // box cannot be edited, the toolbar does nothing, and no change is reported; once it is all in,
+    // the change is reported once.
     void setText(const QString &text);
+    // A long text is still going into the box.
+    bool isLoading() const { return !m_loading.isEmpty(); }
+    static constexpr qsizetype kSlice = 16384;
     QPlainTextEdit *editor() const { return m_edit; }
 
     // The remembered selection: base (where it started) and extent (where it ends).
@@ -61,7 +68,8 @@ public:
     // Applies kind to the remembered selection.
     void onTap(MarkdownType type, std::optional<QString> link = std::nullopt,
                std::optional<QString> selectedText = std::nullopt, int titleSize = 1);
-    // The dialog of the link and image buttons (window-modal; it deletes itself when closed).
+    // The dialog of the link and image buttons (window-modal; it deletes itself when closed); none
+    // while a long text is going in.
     QDialog *openLinkDialog(MarkdownType type);
     QDialog *linkDialog() const { return m_dialog; }
 
@@ -72,6 +80,8 @@ public:
 
 signals:
     void changed(const QString &text);
+    // A long text is all in the box.
+    void loaded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -82,6 +92,9 @@ private:
     SurfaceButton *makeTextButton(const QString &text, int size, const QString &name, std::function<void()> tap);
     void remember();
     void notify();
+    void startLoading(const QString &text, bool report);
+    void loadSlice(quint64 generation);
+    void stopLoading();
 
     Changed m_onChanged;
     Options m_options;
@@ -92,4 +105,10 @@ private:
     Selection m_selection;
     QPointer<QDialog> m_dialog;
     bool m_settingText = false;
+    // A long text going into the box: all of it, how much is in, and whether its end is reported.
+    QString m_loading;
+    qsizetype m_loaded = 0;
+    quint64 m_loadGeneration = 0;
+    bool m_reportLoaded = false;
+    bool m_readOnlyBefore = false;
 };

@@ -1,10 +1,14 @@
 #include "controls/text_widget.h"
 
 #include "ui/app_theme.h"
+#include "utils/text_quote.h"
 
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -25,10 +29,12 @@ TextWidget *TextWidget::button(const QString &text, ThemeColor color, int size, 
     return new TextWidget(text, size, weight, color.orElse(ColorRole::secondary), parent);
 }
 
-void TextWidget::setText(const QString &text)
+void TextWidget::setText(const QString &given)
 {
+    const QString text = TextQuote::quote(given);
     const bool changed = text != m_text;
     m_text = text;
+    m_quoted = TextQuote::isCut(given);
     setAccessibleName(text);
     if (text.isEmpty()) {
         // Hidden, so that a layout gives it neither room nor spacing.
@@ -121,12 +127,17 @@ int TextWidget::naturalWidth() const
     return int(std::ceil(widest));
 }
 
-QStringList TextWidget::wrappedLines(int width, bool *truncated) const
+namespace {
+
+// The lines of text wrapped at width, stopping once more than maxLines are made (0: no limit).
+QStringList wrapped(const QString &text, const QFont &font, int width, int maxLines, bool softWrap)
 {
     QStringList lines;
-    const QFont font = textFont();
-    for (const QString &paragraph : m_text.split(QLatin1Char('\n'))) {
-        if (!m_softWrap || paragraph.isEmpty() || width <= 0) {
+    const auto full = [&] { return maxLines > 0 && lines.size() > maxLines; };
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (full())
+            break;
+        if (!softWrap || paragraph.isEmpty() || width <= 0) {
             lines << paragraph;
             continue;
         }
@@ -135,7 +146,7 @@ QStringList TextWidget::wrappedLines(int width, bool *truncated) const
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid() && !full(); line = layout.createLine()) {
             line.setLineWidth(width);
             QString part = paragraph.mid(line.textStart(), line.textLength());
             while (part.size() > 1 && part.back().isSpace())
@@ -144,36 +155,55 @@ QStringList TextWidget::wrappedLines(int width, bool *truncated) const
         }
         layout.endLayout();
     }
-    *truncated = false;
-    if (m_maxLines > 0 && lines.size() > m_maxLines) {
-        *truncated = true;
-        lines = lines.mid(0, m_maxLines);
+    return lines;
+}
+
+} // namespace
+
+QStringList TextWidget::linesFor(const QString &text, const QFont &font, int width, int maxLines, bool softWrap,
+                                 TextOverflow overflow, bool *cut)
+{
+    bool anyCut = false;
+    QStringList lines;
+    if (!text.isEmpty()) {
+        lines = wrapped(text, font, width, maxLines, softWrap);
+        const bool truncated = maxLines > 0 && lines.size() > maxLines;
+        if (truncated)
+            lines = lines.mid(0, maxLines);
+        anyCut = truncated;
+        if (width > 0) {
+            const QFontMetrics fm(font);
+            static const QString kEllipsis = QStringLiteral("…");
+            for (int i = 0; i < lines.size(); ++i) {
+                const bool last = i == lines.size() - 1;
+                if (overflow == TextOverflow::ellipsis && last && truncated) {
+                    QString line = lines[i];
+                    while (!line.isEmpty() && fm.horizontalAdvance(line + kEllipsis) > width)
+                        line.chop(1);
+                    lines[i] = line + kEllipsis;
+                } else if (fm.horizontalAdvance(lines[i]) > width) {
+                    anyCut = true;
+                    if (overflow == TextOverflow::ellipsis)
+                        lines[i] = fm.elidedText(lines[i], Qt::ElideRight, width);
+                }
+            }
+        }
     }
+    if (cut)
+        *cut = anyCut;
     return lines;
 }
 
 QStringList TextWidget::visibleLines(int width) const
 {
-    if (m_text.isEmpty())
-        return {};
-    bool truncated = false;
-    QStringList lines = wrappedLines(width, &truncated);
-    if (m_overflow != TextOverflow::ellipsis || width <= 0)
-        return lines;
-    const QFontMetrics fm(textFont());
-    static const QString kEllipsis = QStringLiteral("…");
-    for (int i = 0; i < lines.size(); ++i) {
-        const bool last = i == lines.size() - 1;
-        if (last && truncated) {
-            QString line = lines[i];
-            while (!line.isEmpty() && fm.horizontalAdvance(line + kEllipsis) > width)
-                line.chop(1);
-            lines[i] = line + kEllipsis;
-        } else if (fm.horizontalAdvance(lines[i]) > width) {
-            lines[i] = fm.elidedText(lines[i], Qt::ElideRight, width);
-        }
-    }
-    return lines;
+    return linesFor(m_text, textFont(), width, m_maxLines, m_softWrap, m_overflow);
+}
+
+bool TextWidget::isCut() const
+{
+    bool cut = false;
+    linesFor(m_text, textFont(), width(), m_maxLines, m_softWrap, m_overflow, &cut);
+    return m_quoted || cut;
 }
 
 QSize TextWidget::sizeHint() const
@@ -210,8 +240,22 @@ int TextWidget::heightForWidth(int width) const
 {
     if (m_text.isEmpty())
         return 0;
-    bool truncated = false;
-    return int(wrappedLines(width, &truncated).size()) * QFontMetrics(textFont()).lineSpacing();
+    int lines = int(wrapped(m_text, textFont(), width, m_maxLines, m_softWrap).size());
+    if (m_maxLines > 0)
+        lines = qMin(lines, m_maxLines);
+    return lines * QFontMetrics(textFont()).lineSpacing();
+}
+
+bool TextWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isCut()) {
+        // What a cut text holds (as much as a label quotes), wrapped as rich text wraps; a text
+        // shown whole leaves the tooltip to its parent.
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                           Qt::convertFromPlainText(m_text, Qt::WhiteSpaceNormal), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TextWidget::paintEvent(QPaintEvent *)

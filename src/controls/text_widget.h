@@ -12,6 +12,9 @@ enum class TextOverflow {
 
 // A text in the console's font: size and weight in pixels and CSS weights, a theme colour, wrapping,
 // a line limit and an overflow rule. An empty text draws nothing and takes no space in a layout.
+// A text longer than a few hundred characters keeps its beginning only (TextQuote), so a label that
+// shows stored text costs the same whatever the record holds; a text cut short or elided shows
+// what it holds in a tooltip, unless the owner set one.
 class TextWidget : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +48,15 @@ public:
 
     // The lines as drawn at the given width, after wrapping, the line limit and the overflow rule.
     QStringList visibleLines(int width) const;
+    // Whether the text was cut to its beginning or is drawn cut at the widget's width.
+    bool isCut() const;
+
+    // The lines of text drawn in font at width: paragraphs wrapped when softWrap, at most maxLines
+    // (0: no limit), the last shown line ending in "…" when lines are left out and lines wider than
+    // width elided, with the ellipsis rule; *cut (when given) tells whether anything was left out.
+    // Only the lines shown are laid out. Item delegates draw their texts the same way.
+    static QStringList linesFor(const QString &text, const QFont &font, int width, int maxLines, bool softWrap,
+                                TextOverflow overflow, bool *cut = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -52,12 +64,12 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void relayout();
-    QStringList wrappedLines(int width, bool *truncated) const;
     int naturalWidth() const;
 
     QString m_text;
@@ -69,4 +81,5 @@ private:
     TextOverflow m_overflow = TextOverflow::clip;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_hiddenWhileEmpty = false;
+    bool m_quoted = false; // the text given was longer than what is kept
 };

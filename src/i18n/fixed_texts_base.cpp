@@ -88,6 +88,8 @@ constexpr TextEntry kRows[] = {
     {"不是可识别的图片", "not a picture that can be read"},
     {"图片文件不完整", "the picture file is incomplete"},
     {"图片无法使用: ", "Picture cannot be used: "},
+    // Markdown preview
+    {"内容过长, 只预览前 %1 字", "Too long: the preview shows the first %1 characters"},
     // health cards and questions
     {"健康卡", "Health Card"},
     {"类型", "Type"},

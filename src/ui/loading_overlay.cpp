@@ -3,6 +3,7 @@
 #include "i18n/fixed_texts.h"
 #include "ui/app_theme.h"
 #include "ui/focus_rule.h"
+#include "utils/text_quote.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,7 +48,7 @@ LoadingOverlay::~LoadingOverlay()
 void LoadingOverlay::showBusy(const QString &text)
 {
     m_mode = Mode::Busy;
-    m_text = text;
+    m_text = TextQuote::quote(text);
     m_spin->start();
     refresh();
 }
@@ -63,7 +64,7 @@ void LoadingOverlay::showSuccess()
 void LoadingOverlay::showError(const QString &text)
 {
     m_mode = Mode::Error;
-    m_text = text;
+    m_text = TextQuote::quote(text); // a message may quote what the backend or a record holds
     m_spin->stop();
     refresh();
 }
@@ -71,7 +72,7 @@ void LoadingOverlay::showError(const QString &text)
 void LoadingOverlay::showToast(const QString &text)
 {
     m_mode = Mode::Toast;
-    m_text = text;
+    m_text = TextQuote::quote(text);
     m_spin->stop();
     refresh();
 }

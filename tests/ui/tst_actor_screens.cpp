@@ -26,6 +26,7 @@
 #include "support/test_pictures.h"
 #include "ui/app_bar_widget.h"
 #include "ui/app_theme.h"
+#include "utils/text_quote.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -296,6 +297,30 @@ private slots:
         AppTheme::instance().apply(AppTheme::dark());
         QTest::qWait(50);
         saveShot(page.get(), "actor-acl-malformed-dark");
+    }
+
+    // A rights string of any length: the warning quotes its beginning only, the page is laid out
+    // at once, and saving writes the sixteen parts the boxes show.
+    void hugeRightsStringIsQuoted()
+    {
+        signIn(0);
+        const QString acl = QStringLiteral("1:").repeated(150000);
+        const QVariantMap args{{"actor", QVariant::fromValue(actor(4, 43, acl, "老版本权限", "13800138001"))}};
+        auto page = showPage(new ActorAclPage(args), {1000, 900});
+        QTRY_COMPARE(page->checks().size(), 16);
+        const QString warning = page->warning()->text();
+        QVERIFY(warning.startsWith(QStringLiteral("原权限串不是16段0或1，保存时按下列勾选重写：1:1:")));
+        QVERIFY(warning.size() <= TextQuote::kLimit + 1);
+        QVERIFY(warning.endsWith(QStringLiteral("…")));
+        QVERIFY(page->warning()->height() < 10 * QFontMetrics(page->warning()->textFont()).lineSpacing());
+        // More than sixteen parts: read as its first sixteen, all granted.
+        for (CheckWidget *c : page->checks())
+            QVERIFY(c->value());
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_backend.requests(kSetACL).size(), size_t(1));
+        QCOMPARE(QString::fromStdString(m_backend.lastRequest<qshop::SetStrReq>(kSetACL).value()),
+                 QStringLiteral("1:").repeated(15) + QStringLiteral("1"));
+        saveShot(page.get(), "actor-acl-huge");
     }
 
     void sectionRoutes()

@@ -1,20 +1,22 @@
 // The question views: the list line with its buttons, the compact answer of each kind, and the
 // preview of each kind as the filling user will see it.
 #include "components/awe_bar_widget.h"
-#include "components/awe_show_widget.h"
+#include "components/awe_show_list.h"
 #include "components/awe_view_widget.h"
 #include "controls/check_widget.h"
 #include "controls/icon_widget.h"
 #include "controls/image_widget.h"
-#include "controls/logos_widget.h"
 #include "controls/text_widget.h"
 #include "services/app_settings.h"
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
+#include "utils/text_quote.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -62,22 +64,39 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, line);
         QFETCH(int, maxLines);
-        AweShowWidget view(question(json));
-        QVERIFY(view.text());
-        QCOMPARE(view.text()->text(), line);
-        QCOMPARE(view.text()->maxLines(), maxLines);
-        QCOMPARE(view.text()->textSize(), 15);
-        QCOMPARE(view.text()->weight(), 500);
-        QVERIFY(!view.pictures());
+        AweModel awe = question(json);
+        AweShowList list;
+        list.resize(300, 400);
+        list.answers()->setAwes({awe});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.answers()->rowCount(), 1);
+        QCOMPARE(list.answers()->index(0).data().toString(), line);
+        QCOMPARE(list.lines(0), QStringList{line});
+        QVERIFY(list.answers()->index(0).data(AweShowModel::PicturesRole).toStringList().isEmpty());
+        // A long answer keeps to the kind's lines, the last one ending in "…".
+        awe.data = OrderedJson(QString("血糖偏高").repeated(80).toStdString());
+        list.answers()->setAwes({awe});
+        const QStringList lines = list.lines(0);
+        QCOMPARE(lines.size(), maxLines);
+        QVERIFY(lines.last().endsWith(QStringLiteral("…")));
+        const QFontMetrics fm(AppTextStyles::font(AweShowList::kTextSize, AweShowList::kTextWeight));
+        for (const QString &shown : lines)
+            QVERIFY(fm.horizontalAdvance(shown) <= list.viewport()->width());
     }
 
-    void longTextStopsAtFiveLines()
+    // An answer of any length is quoted, not laid out whole; its row says that it was cut.
+    void hugeAnswerIsQuoted()
     {
         AweModel awe = question(R"({"tp":2,"title":"病史"})");
-        awe.data = OrderedJson(std::string(2000, 'x'));
-        AweShowWidget view(awe);
-        QCOMPARE(view.text()->visibleLines(300).size(), 5);
-        QVERIFY(view.text()->visibleLines(300).last().endsWith(QStringLiteral("…")));
+        awe.data = OrderedJson(std::string(1000000, 'x'));
+        AweShowModel model;
+        model.setAwes({awe});
+        QCOMPARE(model.index(0).data().toString(), TextQuote::quote(AweShowModel::lineText(awe)));
+        QVERIFY(model.index(0).data(AweShowModel::TextCutRole).toBool());
+        awe.data = OrderedJson("无");
+        model.setAwes({awe});
+        QVERIFY(!model.index(0).data(AweShowModel::TextCutRole).toBool());
     }
 
     void pictureAnswers_data()
@@ -87,6 +106,10 @@ private slots:
         QTest::newRow("two pictures") << QByteArray(
                                              R"({"tp":3,"title":"舌苔","data":[{"file":"a.jpg"},{"file":"b.jpg"}]})")
                                       << 2;
+        QTest::newRow("seven pictures: three rows")
+            << QByteArray(R"({"tp":3,"title":"舌苔","data":[{"file":"1.jpg"},{"file":"2.jpg"},{"file":"3.jpg"},)"
+                          R"({"file":"4.jpg"},{"file":"5.jpg"},{"file":"6.jpg"},{"file":"7.jpg"}]})")
+            << 7;
         QTest::newRow("empty text: title only") << QByteArray(R"({"tp":3,"title":"舌苔","data":""})") << 0;
         QTest::newRow("no answer: title only") << QByteArray(R"({"tp":3,"title":"舌苔"})") << 0;
         QTest::newRow("empty list") << QByteArray(R"({"tp":3,"title":"舌苔","data":[]})") << 0;
@@ -94,24 +117,52 @@ private slots:
             << QByteArray(R"({"tp":3,"title":"舌苔","data":[{"file":"a.jpg"},7,{"x":1}]})") << 1;
         QTest::newRow("answer of another shape") << QByteArray(R"({"tp":3,"title":"舌苔","data":12})") << 0;
     }
+    // Pictures three to a row, 120 high, every row of them inside the answer's row: shown whole,
+    // not cut to a box that scrolls.
     void pictureAnswers()
     {
         QFETCH(QByteArray, json);
         QFETCH(int, pictures);
-        AweShowWidget view(question(json));
-        QCOMPARE(view.text()->text(), QStringLiteral("舌苔"));
-        QCOMPARE(view.pictures() ? view.pictures()->count() : 0, pictures);
-        if (view.pictures()) {
-            QCOMPARE(view.pictures()->height(), LogosWidget::kHeight);
-            QVERIFY(view.pictures()->cell(0)->parentWidget());
+        AweShowList list;
+        list.resize(380, 600);
+        list.answers()->setAwes({question(json)});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_VERIFY(list.visualRect(list.answers()->index(0)).isValid());
+        QCOMPARE(list.lines(0), QStringList{"舌苔"});
+        const QStringList urls = list.answers()->index(0).data(AweShowModel::PicturesRole).toStringList();
+        QCOMPARE(urls.size(), pictures);
+        const QRect row = list.visualRect(list.answers()->index(0));
+        const int cellWidth = (list.viewport()->width() - 2 * AweShowList::kSpacing) / AweShowList::kColumns;
+        for (int i = 0; i < pictures; ++i) {
+            const QRect cell = list.pictureRect(0, i);
+            QCOMPARE(cell.height(), AweShowList::kPictureHeight);
+            QCOMPARE(cell.width(), cellWidth);
+            QVERIFY2(row.contains(cell), qPrintable(QString::number(i)));
+            QCOMPARE(cell.top(), list.pictureRect(0, i % AweShowList::kColumns).top() +
+                                     (i / AweShowList::kColumns) * (AweShowList::kPictureHeight + AweShowList::kSpacing));
+            QVERIFY(urls.at(i).startsWith(QStringLiteral("https://media.invalid/qelcard/")));
+        }
+        QVERIFY(list.pictureRect(0, pictures).isNull());
+        if (pictures > 0) {
+            // A click on a picture asks for the gallery with that picture alone.
+            QSignalSpy asked(&list, &AweShowList::galleryRequested);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.pictureRect(0, pictures - 1).center());
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked.first().at(0).toStringList(), QStringList{urls.last()});
+            QCOMPARE(asked.first().at(1).toInt(), 0);
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->inherits("GalleryWidget"))
+                    top->close();
         }
     }
 
     void unknownKindShowsNothing()
     {
-        AweShowWidget show(question(R"({"tp":7,"title":"x","data":"y"})"));
-        QVERIFY(!show.text());
-        QCOMPARE(show.sizeHint().height() <= 0 || show.findChildren<QWidget *>().isEmpty(), true);
+        AweShowModel model;
+        model.setAwes({question(R"({"tp":7,"title":"x","data":"y"})"), question(R"({"tp":1,"title":"y"})")});
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0).data().toString(), QStringLiteral("y:  "));
         AweViewWidget preview(nullptr);
         QVERIFY(preview.findChildren<QWidget *>().isEmpty());
         const AweModel unknown = question(R"({"tp":7,"title":"x"})");
@@ -119,24 +170,81 @@ private slots:
         QVERIFY(unknownPreview.findChildren<QWidget *>().isEmpty());
     }
 
+    // Thousands of answers are rows of one model: every one counted, the last reached by scrolling.
+    void manyAnswers()
+    {
+        QList<AweModel> awes;
+        for (int i = 0; i < 3000; ++i) {
+            AweModel awe = question(i % 3 == 2 ? R"({"tp":2,"title":"病史"})" : R"({"tp":0,"title":"吸烟"})");
+            if (i % 7 != 6)
+                awe.data = OrderedJson(QStringLiteral("答%1").arg(i).toStdString());
+            awes << awe;
+        }
+        AweShowList list;
+        QAbstractItemModelTester tester(list.answers(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.resize(480, 600);
+        list.answers()->setAwes(awes, true);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const int answered = 3000 - 3000 / 7;
+        QCOMPARE(list.answers()->rowCount(), answered);
+        const QModelIndex last = list.answers()->index(answered - 1);
+        QCOMPARE(last.data().toString(), QStringLiteral("病史: 答2999"));
+        QTRY_VERIFY_WITH_TIMEOUT(list.visualRect(last).isValid(), 20000);
+        list.scrollTo(last);
+        QTRY_VERIFY(list.viewport()->rect().contains(list.visualRect(last)));
+        QCOMPARE(list.indexAt(list.visualRect(last).center()), last);
+        // The unanswered ones are back when every question is asked for.
+        list.answers()->setAwes(awes, false);
+        QCOMPARE(list.answers()->rowCount(), 3000);
+    }
+
     void choicePreview()
     {
         const AweModel bare = question(R"({"tp":0,"title":"是否吸烟"})");
         AweViewWidget noOptions(&bare);
         QCOMPARE(noOptions.titleText()->text(), QStringLiteral("是否吸烟"));
-        QVERIFY(noOptions.radios().isEmpty());
+        QCOMPARE(noOptions.options()->model()->rowCount(), 0);
+        QVERIFY(noOptions.options()->isHidden());
 
         const AweModel two = question(
             R"({"tp":0,"title":"是否吸烟","opts":[{"op":"0","title":"是"},{"op":"1","ex":"2","title":"否"}]})");
         AweViewWidget preview(&two);
-        QCOMPARE(preview.radios().size(), 2);
-        QVERIFY(preview.radios().at(0)->isSelected());
-        QVERIFY(!preview.radios().at(1)->isSelected());
-        QCOMPARE(preview.radios().at(1)->label()->text(), QStringLiteral("否"));
+        QAbstractItemModel *opts = preview.options()->model();
+        QCOMPARE(opts->rowCount(), 2);
+        QVERIFY(opts->index(0, 0).data(AweOptionsModel::SelectedRole).toBool());
+        QVERIFY(!opts->index(1, 0).data(AweOptionsModel::SelectedRole).toBool());
+        QCOMPARE(opts->index(1, 0).data().toString(), QStringLiteral("否"));
+        QCOMPARE(opts->index(1, 0).data(AweOptionsModel::ValueRole).toString(), QStringLiteral("1"));
+        QCOMPARE(preview.options()->height(), 2 * AweViewWidget::kOptionHeight);
         preview.show();
-        QTest::mouseClick(preview.radios().at(1), Qt::LeftButton);
-        QVERIFY(preview.radios().at(0)->isSelected());
-        QVERIFY(!preview.radios().at(1)->isSelected());
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTest::mouseClick(preview.options()->viewport(), Qt::LeftButton, {},
+                          preview.options()->visualRect(opts->index(1, 0)).center());
+        QVERIFY(opts->index(0, 0).data(AweOptionsModel::SelectedRole).toBool());
+        QVERIFY(!opts->index(1, 0).data(AweOptionsModel::SelectedRole).toBool());
+    }
+
+    // A question of thousands of options: all in the list, a few in view, the last one reachable.
+    void manyOptions()
+    {
+        QList<AweOptx> opts;
+        for (int i = 0; i < 5000; ++i)
+            opts << AweOptx{QString::number(i), std::nullopt, QStringLiteral("选项%1").arg(i)};
+        AweModel awe = question(R"({"tp":0,"title":"常用药"})");
+        awe.opts = opts;
+        AweViewWidget preview(&awe);
+        QAbstractItemModelTester tester(preview.options()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        preview.resize(400, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QCOMPARE(preview.options()->model()->rowCount(), 5000);
+        QCOMPARE(preview.options()->height(), AweViewWidget::kOptionRows * AweViewWidget::kOptionHeight);
+        const QModelIndex last = preview.options()->model()->index(4999, 0);
+        QCOMPARE(last.data().toString(), QStringLiteral("选项4999"));
+        preview.options()->scrollTo(last);
+        QTRY_VERIFY(preview.options()->viewport()->rect().contains(preview.options()->visualRect(last)));
     }
 
     void indicatorPreview_data()
@@ -287,8 +395,13 @@ private slots:
             R"({"tp":2,"title":"既往病史","data":"高血压五年，规律服药，血压控制良好；对青霉素过敏。"})",
             R"({"tp":3,"title":"舌苔照片","data":[{"file":"a.jpg"},{"file":"b.jpg"}]})",
         };
+        auto *shown = new AweShowList;
+        QList<AweModel> awes;
         for (const QByteArray &json : answers)
-            column->addWidget(new AweShowWidget(question(json)));
+            awes << question(json);
+        shown->answers()->setAwes(awes);
+        shown->setFixedHeight(300);
+        column->addWidget(shown);
         static const AweModel choice =
             question(R"({"tp":0,"title":"是否吸烟","opts":[{"op":"0","title":"是"},{"op":"1","title":"否"}]})");
         static const AweModel indicator = question(R"({"tp":1,"title":"空腹血糖","unit":"mmol/L","range":"3.9-6.1"})");

@@ -1,6 +1,6 @@
 // The health-card page against the fake backend: a card with answers, a refused load, a body that
 // cannot be read, a transport failure, a page closed mid-call, and its route arguments.
-#include "components/awe_show_widget.h"
+#include "components/awe_show_list.h"
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
 #include "pages/user/user_card_page.h"
@@ -10,6 +10,7 @@
 #include "utils/time_util.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QPointer>
 #include <QtTest>
@@ -24,11 +25,12 @@ QString rowValue(QWidget *page, const QString &name)
     return row ? row->value()->text() : QStringLiteral("<no row>");
 }
 
-QStringList answers(QWidget *page)
+QStringList answers(UserCardPage *page)
 {
     QStringList out;
-    for (auto *answer : page->findChildren<AweShowWidget *>(QStringLiteral("card_answer")))
-        out << (answer->text() ? answer->text()->text() : QString());
+    const AweShowModel *model = page->answers()->answers();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i).data().toString();
     return out;
 }
 
@@ -88,6 +90,49 @@ private slots:
         QCOMPARE(answers(page.get()),
                  (QStringList{"空腹血糖: 5.6 mmol/L", "吸烟: 否", "病史: 高血压五年，规律服药。", "心率: 72 "}));
         saveShot(page.get(), "card-page");
+    }
+
+    // A card of thousands of answers: each is a row of the list's model, the last one is reached by
+    // scrolling, and a picture answer shows its pictures whole under its title.
+    void largeCardIsListedWhole()
+    {
+        TestEnv env(&m_backend);
+        std::string body = "[";
+        for (int i = 0; i < 4000; ++i) {
+            if (i > 0)
+                body += ",";
+            if (i % 500 == 7)
+                body += R"({"id":"p","tp":3,"title":"舌苔","data":[{"file":"a.jpg"},{"file":"b.jpg"},{"file":"c.jpg"},{"file":"d.jpg"}]})";
+            else if (i % 10 == 9)
+                body += R"({"id":"u","tp":2,"title":"未答"})";
+            else
+                body += "{\"id\":\"" + std::to_string(i) + "\",\"tp\":1,\"title\":\"血糖\",\"data\":" +
+                        std::to_string(i) + ",\"unit\":\"mmol/L\"}";
+        }
+        body += "]";
+        m_backend.reply(kGetCard, cardResponse(body));
+        auto page = open(env, {{"id", 57}}, "success");
+        AweShowList *list = page->answers();
+        QAbstractItemModelTester tester(list->answers(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_COMPARE(list->answers()->rowCount(), 3600);
+        const QModelIndex last = list->answers()->index(3599);
+        QCOMPARE(last.data().toString(), QStringLiteral("血糖: 3998 mmol/L"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(last).isValid(), 20000);
+        list->scrollTo(last);
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+
+        // The first picture answer: its four pictures in two rows, all inside its row.
+        const QModelIndex pictures = list->answers()->index(7);
+        QCOMPARE(pictures.data().toString(), QStringLiteral("舌苔"));
+        list->scrollTo(pictures, QAbstractItemView::PositionAtTop);
+        QTRY_VERIFY(list->viewport()->rect().intersects(list->visualRect(pictures)));
+        const QRect row = list->visualRect(pictures);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(list->pictureRect(7, i).height(), AweShowList::kPictureHeight);
+            QVERIFY(row.contains(list->pictureRect(7, i)));
+        }
+        QVERIFY(list->pictureRect(7, 3).top() > list->pictureRect(7, 0).bottom());
+        saveShot(page.get(), "card-page-large");
     }
 
     void emptyBodyShowsTheHeaderOnly()

@@ -18,7 +18,9 @@
 #include "support/screenshot.h"
 #include "support/test_env.h"
 #include "ui/app_theme.h"
+#include "ui/loading_overlay.h"
 #include "utils/date_ext.h"
+#include "utils/text_quote.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +29,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -285,6 +289,78 @@ private slots:
             QVERIFY(!softWrap && !endsWithEllipsis ? true : fm.horizontalAdvance(line) <= 200);
         if (softWrap)
             QCOMPARE(t.heightForWidth(200), shown.size() * fm.lineSpacing());
+    }
+
+    // Stored text of any length: a label keeps its beginning only, and wraps and sizes that much.
+    void longTextIsQuoted()
+    {
+        const QString huge = QStringLiteral("1:").repeated(500000);
+        Host host;
+        auto *t = host.add(new TextWidget(huge, 14));
+        host.show();
+        QCOMPARE(t->text(), TextQuote::quote(huge));
+        QCOMPARE(t->accessibleName(), t->text());
+        QVERIFY(t->isCut());
+        QVERIFY(t->height() > 0);
+        QVERIFY(t->heightForWidth(200) <= (TextQuote::kLimit + 1) * QFontMetrics(t->textFont()).lineSpacing());
+        t->setText(QStringLiteral("短"));
+        QVERIFY(!t->isCut());
+    }
+
+    // A text cut short or elided shows what it holds in a tooltip; one shown whole leaves the
+    // tooltip to its parent.
+    void cutTextHasATooltip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("fits") << "血常规" << false << false;
+        QTest::newRow("elided at the width") << QString("健康服务项目介绍").repeated(8) << false << true;
+        QTest::newRow("wrapped past its lines") << QString("健康服务项目介绍").repeated(20) << true << true;
+        QTest::newRow("longer than a label quotes") << QString("x").repeated(TextQuote::kLimit + 50) << true << true;
+    }
+    void cutTextHasATooltip()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(bool, own);
+        QWidget parent;
+        parent.setToolTip(QStringLiteral("父"));
+        auto *t = new TextWidget(text, 14, 400, {}, &parent);
+        t->setSoftWrap(wrap)->setMaxLines(wrap ? 2 : 1)->setOverflow(TextOverflow::ellipsis);
+        t->setGeometry(0, 0, 200, 2 * QFontMetrics(t->textFont()).lineSpacing());
+        parent.resize(220, 80);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(t->isCut(), own);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), t->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(t, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), own ? Qt::convertFromPlainText(TextQuote::quote(text), Qt::WhiteSpaceNormal)
+                                       : QStringLiteral("父"));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // A message quoting what a record or the backend holds says at most as much as a label does.
+    void messagesQuoteLongTexts()
+    {
+        LoadingView *recording = Loading::view();
+        QWidget window;
+        window.resize(600, 400);
+        auto *overlay = new LoadingOverlay(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString message = QStringLiteral("操作数据失败:(1)") + QString(400000, QLatin1Char('m'));
+        overlay->showToast(message);
+        QCOMPARE(overlay->text(), TextQuote::quote(message));
+        overlay->showError(message);
+        QCOMPARE(overlay->text(), TextQuote::quote(message));
+        overlay->showError(QStringLiteral("保存失败"));
+        QCOMPARE(overlay->text(), QStringLiteral("保存失败"));
+        overlay->grab(); // painted without holding the window
+        overlay->clear();
+        Loading::setView(recording);
     }
 
     void textStyles()

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(tab->questsTitle()->text(), QStringLiteral("分支#1 题集"));
         QCOMPARE(labels(tab->questList()), QStringList{"问题题目"});
         QVERIFY(tab->questPanel()->isVisible());
-        QCOMPARE(tab->preview()->radios().size(), 1);
+        QCOMPARE(tab->preview()->options()->model()->rowCount(), 1);
         QCOMPARE(tab->questEditor()->awe()->title, QStringLiteral("问题题目"));
         // No bar is drawn as selected.
         QCOMPARE(tab->topicList()->barModel()->selected(), -1);

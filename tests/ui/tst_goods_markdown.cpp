@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(MarkdownType)
@@ -298,6 +299,131 @@ private slots:
         QCOMPARE(MarkdownView::displayText(QStringLiteral("text\n\n![图](u)")), QStringLiteral("text\n\n![图](u)"));
         QCOMPARE(MarkdownView::displayText(QStringLiteral("![a](u)\n![b](v)")), QStringLiteral("![a](u)\n\n![b](v)"));
         QCOMPARE(MarkdownView::displayText(QStringLiteral("see ![i](u) inline")), QStringLiteral("see ![i](u) inline"));
+    }
+
+    void previewedPart_data()
+    {
+        const qsizetype limit = MarkdownView::kPreviewLimit;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("shown");
+        const QString shortText = QStringLiteral("## 标题\n\n正文");
+        QTest::newRow("short") << shortText << shortText.size();
+        QTest::newRow("exactly the limit") << QString(limit, QLatin1Char('x')) << limit;
+        QString lines = QString(limit - 100, QLatin1Char('x')) + QLatin1Char('\n') + QString(500, QLatin1Char('y'));
+        QTest::newRow("cut at the last line end near the limit") << lines << limit - 100;
+        QString early = QStringLiteral("a\n") + QString(limit + 10, QLatin1Char('x'));
+        QTest::newRow("no line end near the limit: at the limit") << early << limit;
+        QString pair = QString(limit - 1, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("z");
+        QTest::newRow("a pair is not cut in two") << pair << limit - 1;
+    }
+    void previewedPart()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, shown);
+        QCOMPARE(MarkdownView::previewedPart(text), text.left(shown));
+    }
+
+    // A description of hundreds of thousands of characters: the preview shows its beginning under a
+    // note that says so, and the whole text stays in the view (and in the box) for saving.
+    void longTextPreviewsItsBeginning()
+    {
+        QString text;
+        for (int i = 0; text.size() < 120000; ++i)
+            text += QStringLiteral("## 第%1节\n\n申请人须为本市户籍的慢病患者，**每人一次**。\n\n").arg(i);
+        text += QStringLiteral("最后一行");
+        MarkdownView view;
+        view.resize(372, 333);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setMarkdownText(text);
+        QVERIFY(view.isCut());
+        QCOMPARE(view.markdownText(), text);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isRendering(), 20000);
+        const QString shown = view.toPlainText();
+        QCOMPARE(MarkdownView::cutNote(), QStringLiteral("内容过长, 只预览前 20000 字"));
+        QVERIFY(shown.startsWith(MarkdownView::cutNote() + QLatin1Char('\n') + QStringLiteral("第0节")));
+        QVERIFY(!shown.contains(QStringLiteral("最后一行")));
+        QVERIFY(shown.size() <= MarkdownView::kPreviewLimit + MarkdownView::cutNote().size() + 1);
+        saveShot(&view, "goods-markdown-cut");
+
+        // A text within the limit is shown whole, without the note, once it has settled.
+        view.setMarkdownText(QStringLiteral("## 说明\n\n最后一行"));
+        QVERIFY(view.toPlainText().startsWith(MarkdownView::cutNote()));
+        QTRY_COMPARE(view.toPlainText(), QStringLiteral("说明\n最后一行"));
+        QVERIFY(!view.isCut());
+    }
+
+    // A long text goes into the box a slice at a time: meanwhile the box holds part of it, the text
+    // read from the control is the whole, nothing can change it and no change is reported; at the
+    // end the box holds exactly what one piece of text would, and the change is reported once.
+    void longTextGoesInASliceAtATime()
+    {
+        QStringList reported;
+        MarkdownTextInput input([&](const QString &text) { reported << text; });
+        input.resize(380, 400);
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        // A "\r\n" and a pair of surrogates astride the first slices' ends.
+        QString text = QString(MarkdownTextInput::kSlice - 1, QLatin1Char('a')) + QStringLiteral("\r\n");
+        text += QString(MarkdownTextInput::kSlice - 2, QLatin1Char('b')) + QString::fromUtf8("\xF0\x9F\x98\x80");
+        for (int i = 0; text.size() < 5 * MarkdownTextInput::kSlice; ++i)
+            text += QStringLiteral("第%1行 **粗体**\n").arg(i);
+        QPlainTextEdit whole;
+        whole.setPlainText(text);
+        reported.clear();
+
+        input.setText(text);
+        QVERIFY(input.isLoading());
+        QCOMPARE(input.text(), text);
+        QVERIFY(input.editor()->toPlainText().size() < text.size());
+        QVERIFY(input.editor()->isReadOnly());
+        input.onTap(MarkdownType::bold);
+        QVERIFY(!input.openLinkDialog(MarkdownType::link));
+        QVERIFY(reported.isEmpty());
+        input.setText(text); // the same text again changes nothing
+        QTRY_VERIFY(!input.isLoading());
+        QCOMPARE(input.editor()->toPlainText(), whole.toPlainText());
+        QCOMPARE(input.text(), whole.toPlainText());
+        QVERIFY(!input.editor()->isReadOnly());
+        QVERIFY(!input.editor()->document()->isUndoAvailable());
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first(), whole.toPlainText());
+        QCOMPARE(input.editor()->textCursor().position(), int(whole.toPlainText().size()));
+
+        // Typing works again; a short text set while a long one goes in replaces it at once.
+        QTest::keyClick(input.editor(), Qt::Key_X);
+        QVERIFY(input.text().endsWith(QLatin1Char('x')));
+        input.setText(text);
+        input.setText(QStringLiteral("短"));
+        QVERIFY(!input.isLoading());
+        QCOMPARE(input.text(), QStringLiteral("短"));
+        QTest::qWait(50);
+        QCOMPARE(input.editor()->toPlainText(), QStringLiteral("短"));
+        QVERIFY(!input.editor()->isReadOnly());
+    }
+
+    // The text is read on a worker thread; a change is read once it rests, not at every key, and
+    // only the newest reading is shown.
+    void changesSettleBeforeShowing()
+    {
+        MarkdownView view;
+        QSignalSpy shown(&view, &MarkdownView::rendered);
+        view.setMarkdownText(QStringLiteral("一"));
+        QVERIFY(view.isRendering());
+        QTRY_COMPARE(view.toPlainText(), QStringLiteral("一"));
+        QVERIFY(!view.isRendering());
+        view.setMarkdownText(QStringLiteral("一二"));
+        view.setMarkdownText(QStringLiteral("一二三"));
+        QVERIFY(view.isRendering());
+        QCOMPARE(view.toPlainText(), QStringLiteral("一"));
+        QTRY_COMPARE(view.toPlainText(), QStringLiteral("一二三"));
+        QVERIFY(!view.isRendering());
+        QCOMPARE(shown.size(), 2);
+        // A view that goes while its text is read leaves nothing behind.
+        auto *gone = new MarkdownView;
+        gone->setMarkdownText(QStringLiteral("## 标题\n\n").repeated(5000));
+        delete gone;
+        QTest::qWait(200);
     }
 
     // A web picture appears in the preview once it has arrived; a picture elsewhere is never read.

@@ -2,6 +2,7 @@
 // and load-more; the export dialog with its date picker; the detail's buttons by status and
 // organisation, its columns, and the reject and ship dialogs closing when they should.
 #include "components/actlog_widget.h"
+#include "components/awe_show_list.h"
 #include "components/hd_card_widget.h"
 #include "components/hd_user_widget.h"
 #include "controllers/refresh_controller.h"
@@ -28,6 +29,7 @@
 #include "ui/app_theme.h"
 #include "ui/loading_overlay.h"
 #include "ui/router.h"
+#include "utils/text_quote.h"
 
 #include "quser.pb.h"
 
@@ -403,6 +405,47 @@ private slots:
         AppTheme::instance().apply(AppTheme::dark());
         QCoreApplication::processEvents();
         saveShot(page.get(), "requ-detail-dark");
+    }
+
+    // A questionnaire of thousands of questions: every one a row of the answers' model, the last
+    // reached by scrolling within the column, which fills the page's height; the address that
+    // cannot be read, however long, is quoted.
+    void detailOfALargeQuestionnaire()
+    {
+        signIn(0);
+        scriptDetail(m_backend);
+        std::string lib = "[";
+        for (int i = 0; i < 3000; ++i)
+            lib += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) + "\",\"tp\":0,\"title\":\"问题" +
+                   std::to_string(i) + "\",\"data\":\"是\"}";
+        lib += "]";
+        qcart::RequInfo r = detail(1, 2);
+        r.set_due(R"({"user":{"uid":9,"nick":"阿明"},"lib":)" + lib + "}");
+        const std::string addr = "{\"user\":5,\"road\":\"" + std::string(200000, 'x') + "\"}";
+        r.set_addr(addr);
+        auto page = openDetail(r);
+        QTRY_VERIFY(page->answers());
+        AweShowList *list = page->answers();
+        QAbstractItemModelTester tester(list->answers(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list->answers()->rowCount(), 3000);
+        const QModelIndex last = list->answers()->index(2999);
+        QCOMPARE(last.data().toString(), QStringLiteral("问题2999: 是"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(last).isValid(), 20000);
+        list->scrollTo(last);
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+        // The column is as high as the page, the list takes what the beneficiary leaves, and the
+        // last answer is on screen.
+        QWidget *column = page->findChild<QWidget *>(QStringLiteral("dueColumn"));
+        const QRect inPage(column->mapTo(page.get(), QPoint(0, 0)), column->size());
+        QVERIFY(page->rect().contains(inPage));
+        QVERIFY(inPage.bottom() >= page->height() - 30);
+        QVERIFY(list->height() > column->height() / 2);
+        const QRect lastInPage(list->viewport()->mapTo(page.get(), list->visualRect(last).topLeft()),
+                               list->visualRect(last).size());
+        QVERIFY(page->rect().contains(lastInPage));
+        auto *raw = page->findChild<TextWidget *>(QStringLiteral("requAddrText"));
+        QCOMPARE(raw->text(), TextQuote::quote(QString::fromStdString(addr)));
+        saveShot(page.get(), "requ-detail-large");
     }
 
     void detailWithoutBeneficiaryCards()

@@ -76,6 +76,39 @@ private slots:
         QCOMPARE(c->awe().title, QStringLiteral("白细胞计数"));
     }
 
+    // A template of megabytes is read on a worker thread under the busy overlay; a template chosen
+    // meanwhile wins, and the long one's questions never land on it.
+    void aLargeTemplateIsReadInTheBackground()
+    {
+        std::string big = "[";
+        for (int i = 0; big.size() <= size_t(AiCheckController::kReadAtOnce); ++i)
+            big += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) +
+                   "\",\"tp\":1,\"title\":\"指标\",\"unit\":\"g/L\",\"range\":\"1-2\",\"opts\":[]}";
+        big += "]";
+        const int count = int(AwesModel::decode(big)->list->size());
+        m_backend->reply(kGetCards, cardsReply({tpl(31, "全套体检", big), tpl(32, "血常规", kBlood)}));
+        AiCheckController c;
+        runTask(c.getData());
+        QCOMPARE(c.tplIndex, 0);
+        QCOMPARE(c.name, QStringLiteral("全套体检"));
+        QVERIFY(Loading::inputBlocked());
+        QTRY_COMPARE_WITH_TIMEOUT(c.awes.size(), count, 20000);
+        QCOMPARE(c.aweIndex, 0);
+        QCOMPARE(c.awes.last().id, QString::number(count - 1));
+        QVERIFY(c.readError.isEmpty());
+        QVERIFY(m_env->base.verifyInputFree());
+
+        // Chosen again, then another one at once: the long read's outcome is dropped.
+        c.onTapTpl(1);
+        c.onTapTpl(0);
+        c.onTapTpl(1);
+        QCOMPARE(c.awes.size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!Loading::inputBlocked(), 20000);
+        QCOMPARE(c.tplIndex, 1);
+        QCOMPARE(c.awes.size(), 3);
+        QVERIFY(m_env->base.verifyInputFree());
+    }
+
     void loadingAsksForTheTemplates()
     {
         m_backend->reply(kGetCards, cardsReply({tpl(1, "a")}));

@@ -9,6 +9,7 @@
 #include "services/session.h"
 
 #include <QPointer>
+#include <QStringTokenizer>
 
 namespace {
 
@@ -26,12 +27,16 @@ ActorAclController::ActorAclController(const QVariantMap &args, QObject *parent)
 
 ActorAclController::Flags ActorAclController::readAcl(const QString &acl)
 {
+    // Only the first parts are read, so a string of any length costs one count of its colons.
     Flags flags{};
-    const QStringList parts = acl.split(QLatin1Char(':'));
-    if (parts.size() < QelModsInfo::kCount)
+    if (acl.count(QLatin1Char(':')) < QelModsInfo::kCount - 1)
         return flags;
-    for (int i = 0; i < QelModsInfo::kCount; ++i)
-        flags[size_t(i)] = parts[i] == kGranted;
+    int i = 0;
+    for (const QStringView part : QStringTokenizer(acl, u':')) {
+        if (i == QelModsInfo::kCount)
+            break;
+        flags[size_t(i++)] = part == kGranted;
+    }
     return flags;
 }
 
@@ -39,11 +44,10 @@ bool ActorAclController::isWellFormed(const QString &acl)
 {
     if (acl.isEmpty())
         return true;
-    const QStringList parts = acl.split(QLatin1Char(':'));
-    if (parts.size() != QelModsInfo::kCount)
+    if (acl.count(QLatin1Char(':')) != QelModsInfo::kCount - 1)
         return false;
-    for (const QString &p : parts)
-        if (p != kGranted && p != kDenied)
+    for (const QStringView part : QStringTokenizer(acl, u':'))
+        if (part != kGranted && part != kDenied)
             return false;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "i18n/fixed_texts.h"
 #include "pages/actor/actor_acl_controller.h"
 #include "ui/app_bar_widget.h"
+#include "utils/text_quote.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -38,7 +39,8 @@ ActorAclPage::ActorAclPage(const QVariantMap &args, QWidget *parent) : PageWidge
     const QString acl = QString::fromStdString(c->actor.acl());
     m_warning = new TextWidget(ActorAclController::isWellFormed(acl)
                                    ? QString()
-                                   : fixedText("原权限串不是16段0或1，保存时按下列勾选重写：") + acl,
+                                   : fixedText("原权限串不是16段0或1，保存时按下列勾选重写：") +
+                                         TextQuote::quote(acl),
                                14, 400, ColorRole::error);
     m_warning->setObjectName(QStringLiteral("aclWarning"));
     rows->addWidget(m_warning);

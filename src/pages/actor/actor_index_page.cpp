@@ -8,6 +8,7 @@
 #include "pages/actor/actor_list_view.h"
 #include "ui/app_bar_widget.h"
 #include "ui/app_theme.h"
+#include "utils/text_quote.h"
 
 #include <QVBoxLayout>
 
@@ -67,8 +68,8 @@ void ActorIndexPage::redraw(const QStringList &ids)
         const QString acl = QString::fromStdString(a.acl());
         rows << ActorRow{a.id(),
                          a.uid(),
-                         QString::fromStdString(a.nick()),
-                         QString::fromStdString(a.acct()),
+                         TextQuote::quote(QString::fromStdString(a.nick())),
+                         TextQuote::quote(QString::fromStdString(a.acct())),
                          ActorIndexController::aclSplit(acl),
                          !ActorAclController::isWellFormed(acl)};
     }

@@ -4,6 +4,7 @@
 #include "api/qel_user.h"
 #include "controllers/unsaved_guard.h"
 #include "i18n/fixed_texts.h"
+#include "models/decode_async.h"
 #include "services/loading.h"
 #include "services/questions.h"
 
@@ -75,7 +76,18 @@ void AiCheckController::_selectTpl(int i, bool tell)
     name = qstr(card.title());
     awes.clear();
     readError.clear();
-    auto decoded = AwesModel::decode(card.body());
+    // Nothing to leave unsaved while the questions are on their way.
+    m_storedAwes = awesText();
+    const quint64 reading = ++m_reading;
+    if (qsizetype(card.body().size()) > kReadAtOnce) {
+        _readTpl(card.body(), reading, tell);
+        return;
+    }
+    _takeAwes(AwesModel::decode(card.body()), tell);
+}
+
+void AiCheckController::_takeAwes(Decoded<AwesModel> decoded, bool tell)
+{
     if (!decoded) {
         readError = unreadableText(decoded.error());
         if (tell)
@@ -86,6 +98,20 @@ void AiCheckController::_selectTpl(int i, bool tell)
     if (!awes.isEmpty())
         aweIndex = 0;
     m_storedAwes = awesText();
+}
+
+QCoro::Task<> AiCheckController::_readTpl(std::string body, quint64 reading, bool tell)
+{
+    // A template of megabytes takes a while to read: on a worker thread, the overlay up meanwhile,
+    // so that nothing is added to or saved over the questions before they are there.
+    QPointer<AiCheckController> self(this);
+    Loading::Busy busy = Loading::busy();
+    Decoded<AwesModel> decoded = co_await decodeInBackground<AwesModel>(std::move(body));
+    if (!self || reading != m_reading)
+        co_return; // another template was chosen meanwhile
+    busy.end();
+    _takeAwes(std::move(decoded), tell);
+    redraw();
 }
 
 std::string AiCheckController::awesText() const

@@ -16,6 +16,9 @@ public:
     static constexpr const char *kRedraw = "ai_check";
     // Cards of the checkup templates (TP of CardInfo).
     static constexpr qint64 kCardKind = 2;
+    // A template body longer than this is read on a worker thread (the backend keeps bodies of up
+    // to 64 KB; older or other data may hold megabytes).
+    static constexpr qsizetype kReadAtOnce = 256 * 1024;
 
     explicit AiCheckController(QObject *parent = nullptr);
 
@@ -68,7 +71,10 @@ protected:
 private:
     // Selects template i as stored; tell shows why its questions cannot be read.
     void _selectTpl(int i, bool tell = true);
+    void _takeAwes(Decoded<AwesModel> decoded, bool tell);
+    QCoro::Task<> _readTpl(std::string body, quint64 reading, bool tell);
     std::string awesText() const;
 
     std::string m_storedAwes; // the selected template's questions as read or last stored, encoded
+    quint64 m_reading = 0;    // the newest template read
 };

@@ -10,6 +10,7 @@
 #include "pages/ai/ai_awe_pane.h"
 #include "pages/ai/ai_awes_column.h"
 #include "pages/ai/ai_title_bar.h"
+#include "utils/memory_trim.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -47,6 +48,16 @@ AiCheckPage::AiCheckPage(QWidget *parent) : PageWidget(parent), m_controller(new
 
     setController(m_controller);
     redraw({});
+}
+
+AiCheckPage::~AiCheckPage()
+{
+    // What a template of megabytes took goes back to the system.
+    qsizetype bytes = 0;
+    for (const quser::CardInfo &tpl : std::as_const(m_controller->tpls))
+        bytes += qsizetype(tpl.body().size());
+    if (m_controller->awes.size() >= MemoryTrim::kLargeEntries || bytes >= MemoryTrim::kLargeBytes)
+        MemoryTrim::release();
 }
 
 QWidget *AiCheckPage::makeTemplateColumn()

@@ -16,6 +16,7 @@ class AiCheckPage final : public PageWidget {
     Q_OBJECT
 public:
     explicit AiCheckPage(QWidget *parent = nullptr);
+    ~AiCheckPage() override;
 
     AiCheckController *checkController() const { return m_controller; }
     AweBarListView *templateList() const { return m_tpls; }

@@ -4,6 +4,7 @@
 #include "api/qel_cart.h"
 #include "api/qel_user.h"
 #include "i18n/fixed_texts.h"
+#include "models/decode_async.h"
 #include "models/pb_variant.h"
 #include "models/qel_oss.h"
 #include "models/requ_codes.h"
@@ -62,7 +63,11 @@ QCoro::Task<> RequInfoController::_getActLog()
 QCoro::Task<> RequInfoController::_getUserHD()
 {
     QPointer<RequInfoController> self(this);
-    Decoded<HdDueModel> decoded = HdDueModel::decode(requ.due());
+    // A questionnaire of thousands of questions takes a while to read: not on the interface thread.
+    std::string text = requ.due();
+    Decoded<HdDueModel> decoded = co_await decodeInBackground<HdDueModel>(std::move(text));
+    if (!self)
+        co_return;
     if (!decoded) {
         due = HdDueModel();
         Loading::error(serverText() + QStringLiteral(":") + decoded.error());

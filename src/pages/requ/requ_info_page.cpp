@@ -2,7 +2,7 @@
 
 #include "components/actlog_widget.h"
 #include "components/awe_parts.h"
-#include "components/awe_show_widget.h"
+#include "components/awe_show_list.h"
 #include "components/hd_card_widget.h"
 #include "components/hd_user_widget.h"
 #include "components/requ_item_widget.h"
@@ -20,10 +20,12 @@
 #include "pages/requ/requ_colors.h"
 #include "ui/app_bar_widget.h"
 #include "ui/app_theme.h"
+#include "utils/memory_trim.h"
 #include "utils/time_util.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +34,8 @@ constexpr int kColumnWidth = 500;
 constexpr int kLabelWidth = 80;
 constexpr int kValueWidth = 380;
 constexpr int kCardListWidth = 300;
+// The answers' list is at least this high; it grows with the page.
+constexpr int kAnswersMinHeight = 120;
 
 TextWidget *heading(const QString &text)
 {
@@ -60,17 +64,30 @@ QWidget *card(const QColor &color, QVBoxLayout **column, const QString &name)
     return box;
 }
 
-// Replaces what a slot holds.
-void fill(QWidget *slot, QWidget *content)
+// Replaces what a slot holds; a content that stretches takes the slot's whole height.
+void fill(QWidget *slot, QWidget *content, bool stretch = false)
 {
     auto *layout = static_cast<QVBoxLayout *>(slot->layout());
     awe_parts::clearLayout(layout);
     if (content) {
-        layout->addWidget(content);
+        layout->addWidget(content, stretch ? 1 : 0);
         content->show();
     }
-    layout->addStretch(1);
+    if (!stretch)
+        layout->addStretch(1);
     slot->setVisible(content != nullptr);
+}
+
+// A column that scrolls up and down within its own height.
+QScrollArea *scrolled(QWidget *column, const QString &name)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(column);
+    return scroll;
 }
 
 QWidget *makeSlot(const QString &name)
@@ -141,10 +158,8 @@ RequInfoPage::RequInfoPage(const QVariantMap &args, QWidget *parent)
     m_bar->setTrailingSpace(16);
     column->addWidget(m_bar);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("requInfoScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    // Three columns as high as the page, each scrolling within itself: the application (its log
+    // may be long), the beneficiary over the answers, the health cards.
     auto *body = new QWidget;
     m_row = new QHBoxLayout(body);
     m_row->setContentsMargins(10, 10, 10, 10);
@@ -155,12 +170,14 @@ RequInfoPage::RequInfoPage(const QVariantMap &args, QWidget *parent)
     m_dueColumn->setFixedWidth(kColumnWidth);
     m_cardColumn = makeSlot(QStringLiteral("cardColumn"));
     m_cardColumn->setMinimumWidth(kCardListWidth + 60);
-    m_row->addWidget(m_requColumn, 0, Qt::AlignTop);
-    m_row->addWidget(m_dueColumn, 0, Qt::AlignTop);
-    m_row->addWidget(m_cardColumn, 1, Qt::AlignTop);
+    QScrollArea *requScroll = scrolled(m_requColumn, QStringLiteral("requInfoScroll"));
+    requScroll->setFixedWidth(kColumnWidth + requScroll->verticalScrollBar()->sizeHint().width());
+    m_row->addWidget(requScroll);
+    m_row->addWidget(m_dueColumn);
+    m_cardScroll = scrolled(m_cardColumn, QStringLiteral("requCardsScroll"));
+    m_row->addWidget(m_cardScroll, 1);
     m_row->addStretch(0);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    column->addWidget(body, 1);
 
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
         m_bar->setBackground(AppColors::lightGreen());
@@ -168,6 +185,14 @@ RequInfoPage::RequInfoPage(const QVariantMap &args, QWidget *parent)
     });
     setController(m_controller);
     redraw({});
+}
+
+RequInfoPage::~RequInfoPage()
+{
+    // What a questionnaire of thousands of questions took goes back to the system.
+    if (m_controller->due.lib.value_or(QList<AweModel>()).size() >= MemoryTrim::kLargeEntries ||
+        qsizetype(m_controller->requ.due().size()) >= MemoryTrim::kLargeBytes)
+        MemoryTrim::release();
 }
 
 void RequInfoPage::redraw(const QStringList &ids)
@@ -245,6 +270,7 @@ void RequInfoPage::buildDueColumn()
 {
     const HdDueModel &due = m_controller->due;
     if (!due.user) {
+        m_answers = nullptr;
         fill(m_dueColumn, nullptr);
         return;
     }
@@ -254,22 +280,25 @@ void RequInfoPage::buildDueColumn()
     c->addWidget(new HDUserWidget(*due.user));
     c->addWidget(new DividerWidget);
     c->addWidget(heading(fixedText("【申请资料】")));
-    auto *answers = new QVBoxLayout;
-    answers->setContentsMargins(10, 0, 0, 0);
-    answers->setSpacing(5);
-    if (due.lib)
-        for (const AweModel &awe : *due.lib)
-            answers->addWidget(new AweShowWidget(awe));
-    c->addLayout(answers);
-    fill(m_dueColumn, box);
+    m_answers = new AweShowList;
+    m_answers->setObjectName(QStringLiteral("requAnswers"));
+    m_answers->setMinimumHeight(kAnswersMinHeight);
+    m_answers->answers()->setAwes(due.lib.value_or(QList<AweModel>()));
+    auto *indent = new QVBoxLayout;
+    indent->setContentsMargins(10, 0, 0, 0);
+    indent->addWidget(m_answers);
+    c->addLayout(indent, 1);
+    fill(m_dueColumn, box, true);
 }
 
 void RequInfoPage::buildCardColumn()
 {
     if (!m_controller->due.user || m_controller->userHD.isEmpty()) {
         fill(m_cardColumn, nullptr);
+        m_cardScroll->hide();
         return;
     }
+    m_cardScroll->show();
     QVBoxLayout *c = nullptr;
     QWidget *box = card(AppColors::lightBlue(), &c, QStringLiteral("cardsCard"));
     c->addWidget(heading(fixedText("【健康档案】")));

@@ -8,7 +8,9 @@
 #include <QPointer>
 
 class AppBarWidget;
+class AweShowList;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class SurfaceButton;
 
@@ -19,10 +21,13 @@ class RequInfoPage final : public PageWidget {
     Q_OBJECT
 public:
     explicit RequInfoPage(const QVariantMap &args, QWidget *parent = nullptr);
+    ~RequInfoPage() override;
 
     RequInfoController *infoController() const { return m_controller; }
     // The app bar's button of a step, or null when not offered.
     SurfaceButton *actionButton(RequAction action) const { return m_buttons.value(int(action)); }
+    // The beneficiary's answers (null while the questionnaire column is hidden).
+    AweShowList *answers() const { return m_answers; }
     // The reject or ship dialog while it is open.
     FormDialog *openDialog() const { return m_dialog; }
 
@@ -48,5 +53,7 @@ private:
     QWidget *m_requColumn = nullptr;
     QWidget *m_dueColumn = nullptr;
     QWidget *m_cardColumn = nullptr;
+    QScrollArea *m_cardScroll = nullptr;
+    AweShowList *m_answers = nullptr;
     QPointer<FormDialog> m_dialog;
 };

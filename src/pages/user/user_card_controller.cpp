@@ -2,6 +2,7 @@
 
 #include "api/fail_text.h"
 #include "api/qel_user.h"
+#include "models/decode_async.h"
 #include "services/loading.h"
 #include "services/navigation.h"
 
@@ -39,7 +40,11 @@ QCoro::Task<> UserCardController::getCard()
     }
     card = reply->data();
     loaded = true;
-    auto decoded = AwesModel::decode(card.body());
+    // A card of thousands of answers takes a while to read: not on the interface thread.
+    std::string body = card.body();
+    Decoded<AwesModel> decoded = co_await decodeInBackground<AwesModel>(std::move(body));
+    if (!self)
+        co_return;
     if (!decoded) {
         // The card itself is shown; only its questions cannot be.
         lib = AwesModel();

@@ -1,16 +1,16 @@
 #include "pages/user/user_card_page.h"
 
 #include "components/awe_parts.h"
-#include "components/awe_show_widget.h"
+#include "components/awe_show_list.h"
 #include "controls/divider_widget.h"
 #include "controls/text_widget.h"
 #include "controls/title_text_widget.h"
 #include "i18n/fixed_texts.h"
 #include "models/hd_card_model.h"
+#include "utils/memory_trim.h"
 #include "utils/time_util.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,52 +45,44 @@ UserCardPage::UserCardPage(const QVariantMap &args, int navigatorId, QWidget *pa
     bar->addStretch();
     column->addLayout(bar);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("card_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    m_body = new QVBoxLayout(content);
-    m_body->setContentsMargins(10, 10, 10, 10);
-    m_body->setSpacing(5);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    // The card's rows, then its answers as one list that scrolls under them.
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 10);
+    body->setSpacing(5);
+    const QStringList names{QStringLiteral("card_type"), QStringLiteral("card_author"), QStringLiteral("card_time")};
+    const QStringList labels{fixedText("类型"), fixedText("创建者"), fixedText("创建时间")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *line = new TitleTextWidget(labels.at(i), kLabelWidth, QString(), kValueWidth);
+        line->setObjectName(names.at(i));
+        body->addWidget(line, 0, Qt::AlignLeft);
+        m_rows << line;
+    }
+    body->addWidget(new DividerWidget(10));
+    m_answers = new AweShowList;
+    m_answers->setObjectName(QStringLiteral("card_answers"));
+    body->addWidget(m_answers, 1);
+    column->addLayout(body, 1);
 
     setController(m_controller);
     redraw({});
 }
 
+UserCardPage::~UserCardPage()
+{
+    // What a card of thousands of answers took goes back to the system.
+    if (m_controller->lib.list.value_or(QList<AweModel>()).size() >= MemoryTrim::kLargeEntries ||
+        qsizetype(m_controller->card.body().size()) >= MemoryTrim::kLargeBytes)
+        MemoryTrim::release();
+}
+
 void UserCardPage::redraw(const QStringList &)
 {
-    awe_parts::clearLayout(m_body);
     // Until the card has come, the rows show empty values.
     const quser::CardInfo &card = m_controller->card;
     const bool loaded = m_controller->loaded;
-    const QList<QPair<QString, QString>> rows{
-        {fixedText("类型"), loaded ? HDCardModel::kindName(card.btp()) : QString()},
-        {fixedText("创建者"), QString::fromStdString(card.author())},
-        {fixedText("创建时间"), loaded ? TimeUtil::getTime(card.createat(), TimeUtil::kDefaultPattern) : QString()},
-    };
-    const QStringList names{QStringLiteral("card_type"), QStringLiteral("card_author"), QStringLiteral("card_time")};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto *line = new TitleTextWidget(rows.at(i).first, kLabelWidth, rows.at(i).second, kValueWidth);
-        line->setObjectName(names.at(i));
-        m_body->addWidget(line, 0, Qt::AlignLeft);
-        line->show();
-    }
-    auto *divider = new DividerWidget(10);
-    m_body->addWidget(divider);
-    divider->show();
-
-    if (m_controller->lib.list) {
-        for (const AweModel &awe : *m_controller->lib.list) {
-            if (!awe.hasAnswer())
-                continue;
-            auto *answer = new AweShowWidget(awe);
-            answer->setObjectName(QStringLiteral("card_answer"));
-            m_body->addWidget(answer);
-            answer->show();
-        }
-    }
-    m_body->addStretch();
+    m_rows.at(0)->setValue(loaded ? HDCardModel::kindName(card.btp()) : QString());
+    m_rows.at(1)->setValue(QString::fromStdString(card.author()));
+    m_rows.at(2)->setValue(loaded ? TimeUtil::getTime(card.createat(), TimeUtil::kDefaultPattern) : QString());
+    // Unanswered questions are not shown.
+    m_answers->answers()->setAwes(m_controller->lib.list.value_or(QList<AweModel>()), true);
 }

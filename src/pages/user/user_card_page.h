@@ -3,7 +3,8 @@
 #include "pages/user/user_card_controller.h"
 #include "ui/page_widget.h"
 
-class QVBoxLayout;
+class AweShowList;
+class TitleTextWidget;
 
 // The health-card page ("/card" in the users and applications navigators): the card's kind, author
 // and time, then each answered question.
@@ -14,13 +15,17 @@ class UserCardPage final : public PageWidget {
     Q_OBJECT
 public:
     explicit UserCardPage(const QVariantMap &args, int navigatorId = -1, QWidget *parent = nullptr);
+    ~UserCardPage() override;
 
     UserCardController *cardController() const { return m_controller; }
+    // The answered questions.
+    AweShowList *answers() const { return m_answers; }
 
 protected:
     void redraw(const QStringList &ids) override;
 
 private:
     UserCardController *m_controller;
-    QVBoxLayout *m_body;
+    QList<TitleTextWidget *> m_rows; // type, author, time
+    AweShowList *m_answers;
 };
